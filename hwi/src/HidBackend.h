@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "TovikHWI/OpenError.h"
+
 namespace tovik::hwi {
 
 // Size of every report on the wire: report identifier 0, then a 64-byte payload.
@@ -19,9 +21,6 @@ struct HidInterfaceInfo {
     uint16_t productId = 0;
     int interfaceNumber = -1;
 };
-
-// Why an interface that was found could not be opened.
-enum class OpenError { None, NotFound, PermissionDenied, Busy, Other };
 
 // One open interface. Implementations: hidapi, the virtual keyboard, and the tracing wrapper.
 class HidTransport {
