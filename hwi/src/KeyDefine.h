@@ -116,7 +116,7 @@ public:
     // Length of the step stream for `steps` steps.
     static std::size_t streamLength(std::size_t steps, bool withDelays);
     // Packets that carry a stream of `length` bytes.
-    static std::size_t packetCount(std::size_t length) {
+    static constexpr std::size_t packetCount(std::size_t length) {
         return (length + kStreamPerPacket - 1) / kStreamPerPacket;
     }
 
