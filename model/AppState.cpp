@@ -1,0 +1,57 @@
+#include "model/AppState.h"
+
+#include "model/DefaultLayouts.h"
+
+namespace tovik {
+
+namespace {
+
+struct KindRange {
+    int32_t first;
+    int32_t last;
+    AssignKind kind;
+};
+
+// First matching range wins; codes in no range are Single keys. 160, the extra key
+// left of Z, lies among the functions but is a key.
+constexpr KindRange kKindRanges[] = {
+    {160, 160, AssignKind::Single},     {0, 0, AssignKind::NotSet},    {75, 77, AssignKind::Power},
+    {108, 125, AssignKind::Multimedia}, {126, 134, AssignKind::Mouse}, {135, 199, AssignKind::Function},
+};
+
+} // namespace
+
+int32_t AppState::defaultHwCode(int32_t type, int32_t keyId, int32_t level) {
+    if (type < 1 || type > kDeviceTypeCount || keyId < 0 || keyId > kKeyCount || level < 0 ||
+        level >= kLayerCount)
+        return 0;
+    return defaultHwTable[type - 1][slotIndex(keyId, level)];
+}
+
+int32_t AppState::defaultHwCode(int32_t keyId, int32_t level) const {
+    return defaultHwCode(deviceType, keyId, level);
+}
+
+AssignKind AppState::kindForHwCode(int32_t hwCode) {
+    for (const auto& r : kKindRanges)
+        if (hwCode >= r.first && hwCode <= r.last) return r.kind;
+    return AssignKind::Single;
+}
+
+void AppState::resetToDefaults(int32_t type) {
+    predefinedMacros.clear();
+    predefinedMacros.SizeOfView = 7;
+    predefinedCombos.clear();
+    predefinedCombos.SizeOfView = 5;
+    predefinedEmus.clear();
+    predefinedEmus.SizeOfView = 7;
+
+    const bool known = type >= 1 && type <= kDeviceTypeCount;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (known) hwCodes[slot] = defaultHwTable[type - 1][slot];
+        comboKeys[slot].clear();
+        modes[slot] = static_cast<int32_t>(kindForHwCode(hwCodes[slot]));
+    }
+}
+
+} // namespace tovik
