@@ -10,6 +10,9 @@ namespace tovik::hwi {
 
 // The backend that discovery uses now: hidapi unless the virtual keyboard was selected.
 HidBackend& currentBackend();
+// Makes discovery use this backend from now on; nothing goes back to hidapi. Device selection
+// and tests with fake interface lists choose here.
+void useBackend(std::shared_ptr<HidBackend> backend);
 
 // Keyboard type 1 to 5 for a product identifier, 0 when it is not one of ours.
 int keyboardTypeForProduct(uint16_t productId);
