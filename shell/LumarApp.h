@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QApplication>
+#include <QBrush>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+
+#include "model/AppState.h"
+
+// The application object: the drawing resources every window shares and the program's configuration.
+class CLumarApp : public QApplication {
+    Q_OBJECT
+public:
+    static constexpr int kFontCount = 20;
+    // A face with Chinese glyphs, so both languages render with the same metrics.
+    static constexpr const char* kFontFace = "WenQuanYi Micro Hei";
+    static constexpr const char* kBundleName = "TovikRES.rcc";
+
+    CLumarApp(int& argc, char** argv);
+    ~CLumarApp() override;
+
+    static CLumarApp* instance() { return qobject_cast<CLumarApp*>(QCoreApplication::instance()); }
+
+    // Registers the picture bundle and loads every picture the windows need. On failure answers the
+    // reason in both languages and leaves no bundle registered.
+    std::optional<QString> loadResources(const QString& bundlePath);
+    // The bundle beside the program.
+    static QString defaultBundlePath();
+    void releaseResources();
+
+    // A picture by resource id; a null pixmap when the bundle has none.
+    const QPixmap& picture(int id) const;
+    // Entry i has a character height of i pixels (entry 0: the face's default height).
+    const QFont& fontEntry(int index) const;
+    const QBrush& editBrush() const { return editBrush_; }
+
+    tovik::AppState& state() { return state_; }
+    const std::string& language() const { return state_.language; }
+
+private:
+    void createFonts();
+
+    tovik::AppState state_;
+    std::map<int, QPixmap> pictures_;
+    std::array<QFont, kFontCount> fonts_;
+    QBrush editBrush_{QColor(45, 45, 45)};
+    QString bundlePath_;
+};
