@@ -178,12 +178,14 @@ void drawKey(QPainter& p, const mw::KeySpec& key, State state) {
         border = kP.accent;
         ink = Qt::white;
     } else if (state == State::Selected) {
-        edgeTop = QColor(0xc0, 0x62, 0x0c);
-        edgeBottom = QColor(0x8a, 0x44, 0x06);
-        surfTop = kP.markTop;
-        surfBottom = kP.markBottom;
-        border = QColor(0xff, 0xd2, 0x8a);
-        ink = kP.markText;
+        // A key with a function: a warm cap with an amber rim and legend, readable even when every
+        // key of a layer carries one.
+        edgeTop = QColor(0x6a, 0x3c, 0x0c);
+        edgeBottom = QColor(0x4a, 0x28, 0x06);
+        surfTop = QColor(0x5c, 0x3b, 0x16);
+        surfBottom = QColor(0x40, 0x29, 0x0d);
+        border = kP.markBottom;
+        ink = kP.markTop;
         bold = true;
     }
     fillGradient(p, cap, 5, edgeTop, edgeBottom, state == State::Hover ? kP.accent : QColor(0x0b, 0x0c, 0x0e),
@@ -362,6 +364,21 @@ QImage scrollBarSkin() {
     return image;
 }
 
+// The program's icon: one marked key cap.
+QImage programIcon() {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    fillGradient(p, QRectF(4, 4, 56, 56), 10, QColor(0xc0, 0x62, 0x0c), QColor(0x8a, 0x44, 0x06),
+                 QColor(0x1a, 0x14, 0x0c), 2);
+    fillGradient(p, QRectF(11, 8, 42, 40), 8, kP.markTop, kP.markBottom, QColor(0xff, 0xd2, 0x8a));
+    p.setPen(kP.markText);
+    p.setFont(face(30, true));
+    p.drawText(QRectF(11, 8, 42, 40), Qt::AlignCenter, QStringLiteral("T"));
+    return image;
+}
+
 struct PictureDrawer {
     int id;
     std::function<QImage()> draw;
@@ -416,6 +433,13 @@ int main(int argc, char** argv) {
         }
         list << "    <file>" << name << "</file>\n";
     }
+    const QString icon = QStringLiteral("icons/tovik.png");
+    if (!QDir().mkpath(out.filePath(QStringLiteral("icons"))) ||
+        !programIcon().save(out.filePath(icon), "PNG")) {
+        std::fprintf(stderr, "tovik_skin_painter: cannot write %s\n", qPrintable(out.filePath(icon)));
+        return 1;
+    }
+    list << "    <file>" << icon << "</file>\n";
     list << "  </qresource>\n</RCC>\n";
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "TovikHWI/LumarHWI.h"
 #include "model/AppState.h"
 
 // The application object: the drawing resources every window shares and the program's configuration.
@@ -38,13 +39,16 @@ public:
     const QFont& fontEntry(int index) const;
     const QBrush& editBrush() const { return editBrush_; }
 
+    // The configuration and the keyboard live side by side for the program's whole run.
     tovik::AppState& state() { return state_; }
+    CLumarHWI& device() { return device_; }
     const std::string& language() const { return state_.language; }
 
 private:
     void createFonts();
 
     tovik::AppState state_;
+    CLumarHWI device_;
     std::map<int, QPixmap> pictures_;
     std::array<QFont, kFontCount> fonts_;
     QBrush editBrush_{QColor(45, 45, 45)};

@@ -1,0 +1,67 @@
+// Tovik: configures the keyboard's keys, macros and backlight.
+//
+//   Tovik [--virtual-keyboard[=OPTIONS]]
+
+#include <QMessageBox>
+#include <string>
+#include <string_view>
+
+#include "LumarApp.h"
+#include "LumarDlg.h"
+#include "TovikHWI/DeviceSelection.h"
+
+namespace {
+
+void fail(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tovik"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+// Picks the keyboard from the command line; false (with the reason) for options that cannot be used.
+bool selectKeyboard(int argc, char** argv, QString& problem) {
+    constexpr std::string_view kVirtual = "--virtual-keyboard";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.substr(0, kVirtual.size()) != kVirtual) continue;
+        std::string_view options = arg.substr(kVirtual.size());
+        if (!options.empty() && options.front() != '=') continue;
+        if (!options.empty()) options.remove_prefix(1);
+        std::string error;
+        if (!SelectVirtualKeyboard(options, error)) {
+            problem = QStringLiteral("虚拟键盘选项无效：%1\nThe virtual keyboard options cannot be used: %1")
+                          .arg(QString::fromStdString(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLumarApp app(argc, argv);
+    // The main window ends the program itself, also while it is hidden in the tray.
+    app.setQuitOnLastWindowClosed(false);
+
+    QString problem;
+    if (!selectKeyboard(argc, argv, problem)) {
+        fail(problem);
+        return 2;
+    }
+    if (auto error = app.loadResources(CLumarApp::defaultBundlePath())) {
+        fail(*error);
+        return 1;
+    }
+    app.state().buildKeyTables();
+
+    int status = 0;
+    {
+        CLumarDlg window;
+        if (!window.initialise()) return 0;
+        QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
+        window.show();
+        status = app.exec();
+    }
+    app.releaseResources();
+    return status;
+}

@@ -1,0 +1,391 @@
+#include "LumarDlg.h"
+
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+#include <array>
+
+#include "DeviceMonitor.h"
+#include "LumarApp.h"
+#include "MainWindowLayout.h"
+#include "model/Profile.h"
+
+namespace mw = tovik::layout::main_window;
+
+namespace {
+
+constexpr int kTrayIconId = 128;
+constexpr intptr_t kLeftDoubleClick = 0x203;
+constexpr intptr_t kRightButtonUp = 0x205;
+
+struct OpenFailureText {
+    tovik::hwi::OpenError error;
+    const char* zh;
+    const char* en;
+};
+
+// Keyboards that are present but cannot be opened are told apart from a missing one.
+constexpr std::array kOpenFailures{
+    OpenFailureText{
+        tovik::hwi::OpenError::PermissionDenied,
+        "无法打开键盘：没有访问权限。请安装 udev 规则后重新插入键盘。",
+        "The keyboard was found but cannot be opened: permission denied. Install the udev rule and "
+        "plug the keyboard in again."},
+    OpenFailureText{
+        tovik::hwi::OpenError::Busy, "无法打开键盘：键盘正被其他程序使用。请关闭该程序后重试。",
+        "The keyboard was found but cannot be opened: it is in use by another program. Close that "
+        "program and try again."},
+    OpenFailureText{tovik::hwi::OpenError::Other, "无法打开键盘。请重新插入键盘后再试。",
+                    "The keyboard was found but cannot be opened. Plug the keyboard in again and retry."},
+};
+
+struct ProfileReason {
+    tovik::ProfileStatus status;
+    const char* zh;
+    const char* en;
+};
+
+constexpr std::array kProfileReasons{
+    ProfileReason{tovik::ProfileStatus::CannotOpen, "文件不存在或无法读取",
+                  "the file does not exist or cannot be read"},
+    ProfileReason{tovik::ProfileStatus::NotXml, "文件不是有效的 XML", "the file is not well-formed XML"},
+    ProfileReason{tovik::ProfileStatus::NotProfile, "文件不是 Tovik 配置文件",
+                  "the file is not a Tovik profile"},
+    ProfileReason{tovik::ProfileStatus::CannotWrite, "无法写入文件", "the file cannot be written"},
+};
+
+void showMessageBox(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString chooseProfileFile(bool save) {
+    // No owner window, as the profile dialog has always had.
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("prf(*.prf)"), QStringLiteral("All Files(*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("prf"));
+    dialog.selectFile(QStringLiteral("profile1.prf"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+CLumarDlg::CLumarDlg(QWidget* parent)
+    : CSkinWindow(mw::kTableSize, {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture},
+                  QColor(166, 250, 57), parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Tovik"));
+    services.message = showMessageBox;
+    services.chooseProfilePath = chooseProfileFile;
+    services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
+    // The read and firmware commands have no control of their own.
+    auto* read = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(read, &QShortcut::activated, this, [this] { dispatchCommand(mw::kReadKeyboard); });
+    auto* firmware = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), this);
+    connect(firmware, &QShortcut::activated, this, [this] { dispatchCommand(mw::kFirmware); });
+}
+
+CLumarDlg::~CLumarDlg() {
+    if (tray_) tray_->hide();
+}
+
+QString CLumarDlg::text(const char* zh, const char* en) const {
+    return QString::fromUtf8(language() == "en-US" ? en : zh);
+}
+
+QString CLumarDlg::openFailureText(tovik::hwi::OpenError error) {
+    for (const auto& entry : kOpenFailures) {
+        if (entry.error == error) return QString::fromUtf8(entry.zh) + u'\n' + QString::fromUtf8(entry.en);
+    }
+    return QStringLiteral("Keyboard is disconnected!");
+}
+
+bool CLumarDlg::initialise() {
+    CLumarApp* app = CLumarApp::instance();
+    CLumarHWI& device = app->device();
+    if (!device.__createDev()) {
+        services.message(nullptr, openFailureText(device.lastOpenError()));
+        return false;
+    }
+    tovik::AppState& state = app->state();
+    state.deviceType = device.DetectDeviceType();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tovik.png")));
+    setupWindow();
+    fillControls();
+    state.currentLayer = 0;
+    state.resetToDefaults();
+    prepareTray();
+
+    monitor_ = new CDeviceMonitor(this);
+    connect(monitor_, &CDeviceMonitor::changed, this, &CLumarDlg::onDeviceChange);
+    monitor_->start();
+    return true;
+}
+
+void CLumarDlg::fillControls() {
+    const int type = CLumarApp::instance()->state().deviceType;
+    const bool backlight = type == 1 || type == 3;
+    auto table = controls();
+    std::size_t slot = 0;
+    for (const auto& spec : mw::commands()) {
+        // Without a backlight the later controls move up one slot.
+        if (spec.id == mw::kBacklight && !backlight) continue;
+        table[slot++] = CSkinControl::fromSpec(spec);
+    }
+    int index = 1;
+    for (const auto& key : mw::keys()) {
+        CSkinControl& c = table[slot++];
+        c.id = mw::kFirstKeyId - 1 + index;
+        c.tag = index;
+        c.rect = key.rect;
+        c.setText("zh-CN", QString::fromUtf8(key.name));
+        c.setText("en-US", QString::fromUtf8(key.name));
+        ++index;
+    }
+    for (const auto& spec : mw::labels()) {
+        table[slot] = CSkinControl::fromSpec(spec);
+        if (spec.id == mw::kFnLayerCaption) table[slot].textVisible = false;
+        ++slot;
+    }
+}
+
+void CLumarDlg::prepareTray() {
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(QStringLiteral("Vorn"));
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) {
+            onMessage(WM_TRAY_NOTIFY, kTrayIconId, kLeftDoubleClick);
+        } else if (reason == QSystemTrayIcon::Context) {
+            onMessage(WM_TRAY_NOTIFY, kTrayIconId, kRightButtonUp);
+        }
+    });
+}
+
+void CLumarDlg::preparePaint() {
+    const tovik::AppState& state = CLumarApp::instance()->state();
+    for (auto& c : controls()) {
+        if (c.id < mw::kFirstKeyId || c.tag < 1 || c.tag > tovik::kKeyCount) continue;
+        c.selected =
+            state.modes[static_cast<std::size_t>(tovik::AppState::slotIndex(c.tag, state.currentLayer))] > 0;
+    }
+}
+
+void CLumarDlg::onCommand(int id) {
+    tovik::AppState& state = CLumarApp::instance()->state();
+    switch (id) {
+    case -1:
+        return;
+    case mw::kLanguage:
+        switchLanguage();
+        return;
+    case mw::kHelp:
+        showHelp();
+        return;
+    case mw::kMinimise:
+        minimiseToTray();
+        return;
+    case mw::kExit:
+        exitProgram();
+        return;
+    case mw::kExport:
+        exportProfile();
+        update();
+        return;
+    case mw::kImport:
+        importProfile();
+        update();
+        return;
+    case mw::kDefault:
+        state.resetToDefaults();
+        update();
+        return;
+    case mw::kWriteKeys:
+        if (auto result = runTransfer(1)) showTransferEnd(*result);
+        return;
+    case mw::kBacklight:
+        if (hooks.openBacklightEditor) hooks.openBacklightEditor(*this);
+        return;
+    case mw::kReadKeyboard:
+        if (auto result = runTransfer(3)) showTransferEnd(*result);
+        update();
+        return;
+    case mw::kFirmware:
+        if (hooks.openFirmwareDialog) hooks.openFirmwareDialog(*this);
+        return;
+    case mw::kLayer:
+        switchLayer();
+        return;
+    case mw::kWebLink:
+        services.openUrl(QUrl(QString::fromLatin1(mw::kWebAddress)));
+        return;
+    default:
+        break;
+    }
+    // The keys.
+    const CSkinControl& key = control(id);
+    if (key.id != id || id < mw::kFirstKeyId) return;
+    state.currentKeyId = key.tag;
+    if (hooks.openKeyEditor) hooks.openKeyEditor(*this);
+    update();
+}
+
+void CLumarDlg::switchLanguage() {
+    tovik::AppState& state = CLumarApp::instance()->state();
+    CSkinControl& button = control(mw::kLanguage);
+    if (button.selected) {
+        state.language = "zh-CN";
+        button.selected = false;
+    } else {
+        state.language = "en-US";
+        button.selected = true;
+    }
+    update();
+}
+
+void CLumarDlg::switchLayer() {
+    tovik::AppState& state = CLumarApp::instance()->state();
+    state.currentLayer = 1 - state.currentLayer;
+    CSkinControl& button = control(mw::kLayer);
+    CSkinControl& topCaption = control(mw::kTopLayerCaption);
+    CSkinControl& fnCaption = control(mw::kFnLayerCaption);
+    button.selected = !button.selected;
+    topCaption.textVisible = !button.selected;
+    fnCaption.textVisible = button.selected;
+    update();
+}
+
+QString CLumarDlg::helpPath() const {
+    const QString name =
+        language() == "en-US" ? QStringLiteral("TovikEN.chm") : QStringLiteral("TovikCN.chm");
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void CLumarDlg::showHelp() {
+    const QString path = helpPath();
+    if (!QFileInfo(path).isFile()) {
+        services.message(this, text("找不到帮助文档：", "Help document not found: ") +
+                                   QDir::toNativeSeparators(path));
+        return;
+    }
+    services.openUrl(QUrl::fromLocalFile(path));
+}
+
+void CLumarDlg::minimiseToTray() {
+    // Without a tray there would be no way back to a hidden window.
+    if (!services.trayAvailable()) {
+        showMinimized();
+        return;
+    }
+    tray_->show();
+    hide();
+}
+
+void CLumarDlg::exitProgram() {
+    tray_->hide();
+    reject();
+}
+
+void CLumarDlg::exportProfile() {
+    const QString path = services.chooseProfilePath(true);
+    if (path.isEmpty()) return;
+    const auto result = tovik::exportProfile(CLumarApp::instance()->state(), path.toStdString());
+    if (result.ok()) return;
+    for (const auto& reason : kProfileReasons) {
+        if (reason.status != result.status) continue;
+        services.message(this, text("无法保存配置文件：", "Cannot save the profile: ") +
+                                   text(reason.zh, reason.en) + u'\n' + QDir::toNativeSeparators(path));
+    }
+}
+
+void CLumarDlg::importProfile() {
+    const QString path = services.chooseProfilePath(false);
+    if (path.isEmpty()) return;
+    const auto result = tovik::importProfile(CLumarApp::instance()->state(), path.toStdString());
+    if (result.ok()) return;
+    for (const auto& reason : kProfileReasons) {
+        if (reason.status != result.status) continue;
+        services.message(this, text("无法读取配置文件：", "Cannot read the profile: ") +
+                                   text(reason.zh, reason.en) + u'\n' + QDir::toNativeSeparators(path));
+    }
+}
+
+std::optional<TransferResult> CLumarDlg::runTransfer(int mode) {
+    // The progress window and its workers are connected by the program; without them nothing runs.
+    if (!hooks.runTransfer) return std::nullopt;
+    return hooks.runTransfer(*this, mode);
+}
+
+void CLumarDlg::showTransferEnd(TransferResult result) {
+    switch (result) {
+    case TransferResult::Ok:
+        services.message(this, QStringLiteral("OK!"));
+        break;
+    case TransferResult::Failed:
+        services.message(this, text("操作失败，请检查键盘连接！",
+                                    "Transfer failed. Please check the keyboard connection!"));
+        break;
+    case TransferResult::Busy:
+        services.message(this,
+                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        break;
+    case TransferResult::Cancelled:
+        break;
+    }
+}
+
+void CLumarDlg::onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message != WM_TRAY_NOTIFY || wParam != kTrayIconId) return;
+    if (lParam == kLeftDoubleClick) {
+        showNormal();
+        activateWindow();
+        tray_->hide();
+    } else if (lParam == kRightButtonUp) {
+        QMenu menu;
+        menu.addAction(text("关闭", "Exit"), this, [this] { reject(); });
+        menu.exec(QCursor::pos());
+    }
+}
+
+void CLumarDlg::onDeviceChange() {
+    if (CLumarApp::instance()->device().DetectDevice()) return;
+    services.message(isVisible() ? this : nullptr, QStringLiteral("Keyboard is disconnected"));
+    reject();
+}
+
+QMenu* CLumarDlg::commandMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* read = menu->addAction(text("读取键盘设置", "Read keyboard settings"), this,
+                                    [this] { dispatchCommand(mw::kReadKeyboard); });
+    read->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction* firmware = menu->addAction(text("固件升级", "Firmware update"), this,
+                                        [this] { dispatchCommand(mw::kFirmware); });
+    firmware->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    return menu;
+}
+
+void CLumarDlg::contextMenuEvent(QContextMenuEvent* event) {
+    commandMenu()->popup(event->globalPos());
+    event->accept();
+}
+
+void CLumarDlg::keyPressEvent(QKeyEvent* event) {
+    // Escape would close the window and end the program, losing the configuration on a stray key.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    CSkinWindow::keyPressEvent(event);
+}

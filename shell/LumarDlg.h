@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+#include "SkinWindow.h"
+#include "TovikHWI/OpenError.h"
+
+class QSystemTrayIcon;
+class QMenu;
+class CDeviceMonitor;
+
+// How a transfer behind the progress window ended.
+enum class TransferResult { Ok, Cancelled, Failed, Busy };
+
+// The main window: the keyboard picture with one control per key, the commands along the top, the
+// layer switch, and the window buttons.
+class CLumarDlg : public CSkinWindow {
+    Q_OBJECT
+public:
+    // Windows that live in other parts of the program; until one is connected its command does nothing.
+    struct Hooks {
+        // Runs the progress window with a transfer mode (1 write keys, 3 read keys and backlight).
+        std::function<TransferResult(CLumarDlg& owner, int mode)> runTransfer;
+        // The key assignment editor on slot 2 * currentKeyId + currentLayer.
+        std::function<void(CLumarDlg& owner)> openKeyEditor;
+        std::function<void(CLumarDlg& owner)> openBacklightEditor;
+        std::function<void(CLumarDlg& owner)> openFirmwareDialog;
+    };
+
+    // What the window asks of the desktop; tests replace these.
+    struct Services {
+        std::function<void(QWidget* parent, const QString& text)> message;
+        // The profile file dialog; an empty path when cancelled.
+        std::function<QString(bool save)> chooseProfilePath;
+        std::function<bool(const QUrl& url)> openUrl;
+        std::function<bool()> trayAvailable;
+    };
+
+    explicit CLumarDlg(QWidget* parent = nullptr);
+    ~CLumarDlg() override;
+
+    // Opens the keyboard and builds the window; false (after telling the user) when the program must end.
+    bool initialise();
+
+    Hooks hooks;
+    Services services;
+
+    // The texts the window shows for an open failure, in both languages.
+    static QString openFailureText(tovik::hwi::OpenError error);
+    // The help document for the current language, in the program's directory.
+    QString helpPath() const;
+
+    // Runs a transfer through the progress window and reports its end; nullopt when no progress window
+    // is connected yet.
+    std::optional<TransferResult> runTransfer(int mode);
+    // Called on every device arrival or removal.
+    void onDeviceChange();
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+
+protected:
+    void preparePaint() override;
+    void onCommand(int id) override;
+    void onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fillControls();
+    void prepareTray();
+    void switchLanguage();
+    void switchLayer();
+    void showHelp();
+    void minimiseToTray();
+    void exitProgram();
+    void exportProfile();
+    void importProfile();
+    void showTransferEnd(TransferResult result);
+    QString text(const char* zh, const char* en) const;
+    QMenu* commandMenu();
+
+    QSystemTrayIcon* tray_ = nullptr;
+    CDeviceMonitor* monitor_ = nullptr;
+};
