@@ -345,7 +345,10 @@ bool equalsWithSuffix(std::string_view text, std::string_view name, std::string_
 } // namespace
 
 std::string delayLabel(int32_t milliseconds) {
-    return "[" + std::to_string(milliseconds) + " ms]";
+    std::string text = "[";
+    text += std::to_string(milliseconds);
+    text += " ms]";
+    return text;
 }
 
 void AppState::buildKeyTables() {

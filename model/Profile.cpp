@@ -65,31 +65,45 @@ std::string errorText(int err) {
     return std::system_category().message(err);
 }
 
+std::string quoted(const std::filesystem::path& path) {
+    std::string text = "\"";
+    text += path.string();
+    text += '"';
+    return text;
+}
+
 // Writes the bytes to a fresh file beside the target and renames it over the target.
 ProfileResult writeReplacing(const std::filesystem::path& path, std::string_view bytes) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     const std::string base = path.filename().string();
     if (base.empty() || path.filename() == "." || path.filename() == "..")
-        return {ProfileStatus::CannotWrite, "\"" + path.string() + "\" is not a file name"};
+        return {ProfileStatus::CannotWrite, quoted(path) + " is not a file name"};
 
     std::filesystem::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = dir / ("." + base + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp");
+        std::string name = ".";
+        name += base;
+        name += '.';
+        name += std::to_string(getpid());
+        name += '.';
+        name += std::to_string(counter++);
+        name += ".tmp";
+        tmp = dir / name;
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0)
         return {ProfileStatus::CannotWrite,
-                "cannot create a file in \"" + dir.string() + "\": " + errorText(errno)};
+                "cannot create a file in " + quoted(dir) + ": " + errorText(errno)};
 
     auto fail = [&](const char* what) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(tmp.c_str());
         return ProfileResult{ProfileStatus::CannotWrite,
-                             std::string(what) + " \"" + path.string() + "\": " + errorText(err)};
+                             std::string(what) + " " + quoted(path) + ": " + errorText(err)};
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -261,7 +275,7 @@ ProfileResult exportProfile(const AppState& state, const std::filesystem::path& 
 }
 
 ProfileResult importProfile(AppState& state, const std::filesystem::path& path) {
-    const std::string shown = "\"" + path.string() + "\"";
+    const std::string shown = quoted(path);
     {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec))

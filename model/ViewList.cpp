@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tovik {
 
@@ -59,6 +60,11 @@ void ViewList::insertItem(int32_t row, const std::string& text) {
 void ViewList::setChild(int32_t row, const ViewList& child) {
     const auto i = indexOf(row);
     if (i >= 0) children_[i] = child;
+}
+
+void ViewList::setChild(int32_t row, ViewList&& child) {
+    const auto i = indexOf(row);
+    if (i >= 0) children_[i] = std::move(child);
 }
 
 void ViewList::append(const std::string& text) {

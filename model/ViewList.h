@@ -45,6 +45,7 @@ public:
     void insertItem(int32_t row, const std::string& text);
     // Replaces the child at the row; does nothing out of range.
     void setChild(int32_t row, const ViewList& child);
+    void setChild(int32_t row, ViewList&& child);
     // Removes the item at the row (the last one when the row is beyond the end).
     void removeItem(int32_t row);
     // Appends an item with an empty child and scrolls so that it is selected on the last row.

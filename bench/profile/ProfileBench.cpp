@@ -1,0 +1,231 @@
+// Profile export and import through XmlDocument against the same work done with pugixml,
+// on generated profiles of about 5 MB and 40 MB. Prints MB/s, the ratio ours / pugixml and
+// how the time grows from 5 MB to 40 MB.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PugiProfile.h"
+#include "model/KeyCodes.h"
+#include "model/Profile.h"
+
+namespace {
+
+using namespace tovik;
+namespace fs = std::filesystem;
+
+constexpr int kCatalogueEntries = 32;
+
+// A recorded macro of `steps` items: key presses and releases with the delays between them.
+ViewList recordedMacro(const AppState& s, const std::vector<int>& keys, std::mt19937& rng, int steps) {
+    ViewList l;
+    l.SizeOfView = 7;
+    std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
+    std::uniform_int_distribution<int> delay(0, 900);
+    for (int i = 0; i < steps; ++i) {
+        if (i % 2 == 1) {
+            l.append(delayLabel(delay(rng)));
+            continue;
+        }
+        const int code = keys[pick(rng)] + ((i / 2) % 2 ? kReleaseFlag : 0);
+        l.append(s.labelForCode(code, true));
+    }
+    l.Cycles = 1 + static_cast<int>(rng() % 5);
+    l.PlayMode = static_cast<int>(rng() % 3);
+    return l;
+}
+
+std::unique_ptr<AppState> generate(int steps) {
+    auto s = std::make_unique<AppState>();
+    s->buildKeyTables();
+    s->resetToDefaults(1);
+    std::vector<int> keys;
+    for (const auto& [code, name] : s->keyNames)
+        if (s->codeToHw[code] != 0 && name.find('\'') == std::string::npos &&
+            name.find(" /") == std::string::npos)
+            keys.push_back(code);
+    std::mt19937 rng(20240601u);
+    const struct {
+        ViewList* list;
+        const char* name;
+    } catalogues[] = {{&s->predefinedMacros, "宏定义"},
+                      {&s->predefinedCombos, "New Combo "},
+                      {&s->predefinedEmus, "模拟击键"}};
+    for (const auto& c : catalogues) {
+        for (int i = 0; i < kCatalogueEntries; ++i) {
+            c.list->append(c.name + std::to_string(i + 1));
+            c.list->setChild(c.list->CursorPos, recordedMacro(*s, keys, rng, steps));
+        }
+    }
+    for (int slot = 2; slot < kSlotCount; ++slot) {
+        s->modes[slot] = static_cast<int>(AssignKind::Macro);
+        s->comboKeys[slot] = recordedMacro(*s, keys, rng, steps);
+    }
+    for (int i = 1; i < kAreaCount; ++i)
+        s->areas[i] = {i * 3 % 256, i * 7 % 256, i * 11 % 256};
+    return s;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Fixture {
+    std::string label;
+    std::unique_ptr<AppState> state;
+    fs::path oursFile, pugiFile;
+    double megabytes = 0;
+};
+
+std::vector<std::unique_ptr<Fixture>> fixtures;
+fs::path workDir;
+
+[[noreturn]] void die(const std::string& why) {
+    std::fprintf(stderr, "bench_profile: %s\n", why.c_str());
+    std::exit(1);
+}
+
+std::unique_ptr<Fixture> makeFixture(const std::string& label, double targetMegabytes) {
+    // Calibrate the macro length on a small profile, then build the real one.
+    const int probeSteps = 40;
+    const fs::path probe = workDir / "probe.prf";
+    if (!exportProfile(*generate(probeSteps), probe)) die("cannot write " + probe.string());
+    const double bytesPerStep = static_cast<double>(fs::file_size(probe)) / probeSteps;
+    const int steps = static_cast<int>(targetMegabytes * 1e6 / bytesPerStep);
+
+    auto f = std::make_unique<Fixture>();
+    f->label = label;
+    f->state = generate(steps);
+    f->oursFile = workDir / (label + "-ours.prf");
+    f->pugiFile = workDir / (label + "-pugixml.prf");
+    if (const auto r = exportProfile(*f->state, f->oursFile); !r) die(r.reason);
+    if (!reference::exportProfile(*f->state, f->pugiFile)) die("pugixml export failed");
+    const std::string ours = readFile(f->oursFile);
+    if (ours != readFile(f->pugiFile)) die("the pugixml reference does not write the same file");
+    f->megabytes = static_cast<double>(ours.size()) / 1e6;
+
+    // Both readers must give back what was written.
+    AppState a, b;
+    if (const auto r = importProfile(a, f->oursFile); !r) die(r.reason);
+    if (!reference::importProfile(b, f->pugiFile)) die("pugixml import failed");
+    for (int slot = 2; slot < kSlotCount; ++slot)
+        if (!(a.comboKeys[slot] == f->state->comboKeys[slot]) ||
+            !(b.comboKeys[slot] == f->state->comboKeys[slot]))
+            die("import does not give back slot " + std::to_string(slot));
+    if (!(a.predefinedMacros == f->state->predefinedMacros) ||
+        !(b.predefinedMacros == f->state->predefinedMacros))
+        die("import does not give back the macro catalogue");
+    return f;
+}
+
+void registerAll() {
+    for (const auto& fp : fixtures) {
+        Fixture* f = fp.get();
+        const auto bytes = static_cast<int64_t>(f->megabytes * 1e6);
+        const auto setup = [](benchmark::internal::Benchmark* b) {
+            b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+        };
+        setup(benchmark::RegisterBenchmark(("export/" + f->label + "/ours").c_str(),
+                                           [f, bytes](benchmark::State& st) {
+                                               for (auto _ : st)
+                                                   if (!exportProfile(*f->state, f->oursFile))
+                                                       st.SkipWithError("export failed");
+                                               st.SetBytesProcessed(bytes * st.iterations());
+                                           }));
+        setup(benchmark::RegisterBenchmark(("export/" + f->label + "/pugixml").c_str(),
+                                           [f, bytes](benchmark::State& st) {
+                                               for (auto _ : st)
+                                                   if (!reference::exportProfile(*f->state, f->pugiFile))
+                                                       st.SkipWithError("export failed");
+                                               st.SetBytesProcessed(bytes * st.iterations());
+                                           }));
+        setup(benchmark::RegisterBenchmark(("import/" + f->label + "/ours").c_str(),
+                                           [f, bytes](benchmark::State& st) {
+                                               AppState target;
+                                               for (auto _ : st)
+                                                   if (!importProfile(target, f->oursFile))
+                                                       st.SkipWithError("import failed");
+                                               st.SetBytesProcessed(bytes * st.iterations());
+                                           }));
+        setup(benchmark::RegisterBenchmark(("import/" + f->label + "/pugixml").c_str(),
+                                           [f, bytes](benchmark::State& st) {
+                                               AppState target;
+                                               for (auto _ : st)
+                                                   if (!reference::importProfile(target, f->pugiFile))
+                                                       st.SkipWithError("import failed");
+                                               st.SetBytesProcessed(bytes * st.iterations());
+                                           }));
+    }
+}
+
+// Keeps the seconds per iteration of every run for the summary.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void summary(const Collector& c) {
+    const auto time = [&](const std::string& name) {
+        const auto it = c.seconds.find(name);
+        return it == c.seconds.end() ? 0.0 : it->second;
+    };
+    std::printf("\n%-8s %-6s %8s %12s %12s %14s\n", "", "size", "MB", "ours MB/s", "pugixml MB/s",
+                "ours/pugixml");
+    for (const char* op : {"export", "import"}) {
+        for (const auto& f : fixtures) {
+            const double ours = time(std::string(op) + "/" + f->label + "/ours");
+            const double pugi = time(std::string(op) + "/" + f->label + "/pugixml");
+            std::printf("%-8s %-6s %8.1f %12.1f %12.1f %14.2f\n", op, f->label.c_str(), f->megabytes,
+                        f->megabytes / ours, f->megabytes / pugi, ours / pugi);
+        }
+    }
+    if (fixtures.size() == 2) {
+        const std::string small = fixtures[0]->label, large = fixtures[1]->label;
+        std::printf("\ntime %s / %s (size ratio %.2f):\n", large.c_str(), small.c_str(),
+                    fixtures[1]->megabytes / fixtures[0]->megabytes);
+        for (const char* op : {"export", "import"})
+            for (const char* impl : {"ours", "pugixml"}) {
+                const std::string base = std::string(op) + "/";
+                std::printf("  %s %-8s %6.2f\n", op, impl,
+                            time(base + large + "/" + impl) / time(base + small + "/" + impl));
+            }
+    }
+    std::printf("targets: ours/pugixml <= 1.5 for export and import; 40MB/5MB time <= 9\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::string dir = (fs::temp_directory_path() / "tovik-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) die("cannot make a working folder");
+    workDir = dir;
+    fixtures.push_back(makeFixture("5MB", 5.0));
+    fixtures.push_back(makeFixture("40MB", 40.0));
+    registerAll();
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    summary(collector);
+    fixtures.clear();
+    fs::remove_all(workDir);
+    return 0;
+}
