@@ -5,6 +5,10 @@
 #include <climits>
 #include <fcntl.h>
 #include <hidapi/hidapi.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tovik::hwi {
@@ -39,6 +43,17 @@ public:
 private:
     hid_device* device;
 };
+
+bool isHidrawNode(const struct stat& node) {
+    if (!S_ISCHR(node.st_mode)) return false;
+    const std::string link = "/sys/dev/char/" + std::to_string(major(node.st_rdev)) + ":" +
+                             std::to_string(minor(node.st_rdev)) + "/subsystem";
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) return false;
+    const std::string_view subsystem(target, static_cast<std::size_t>(n));
+    return subsystem.ends_with("/hidraw");
+}
 
 } // namespace
 
@@ -90,7 +105,16 @@ std::unique_ptr<HidTransport> HidapiBackend::open(const std::string& path, OpenE
         error = OpenError::Other;
         return nullptr;
     }
-    errno = 0;
+    struct stat node {};
+    if (::stat(path.c_str(), &node) != 0) {
+        error = openErrorFromErrno(errno);
+        return nullptr;
+    }
+    // hidapi takes any path for a hidraw node and crashes on one that is not.
+    if (!isHidrawNode(node)) {
+        error = OpenError::Other;
+        return nullptr;
+    }
     if (hid_device* device = hid_open_path(path.c_str())) {
         error = OpenError::None;
         return std::make_unique<HidapiTransport>(device);

@@ -289,8 +289,9 @@ std::unique_ptr<HidTransport> VirtualKeyboard::open(const std::string& devicePat
     return std::make_unique<VirtualTransport>(shared_from_this(), connection);
 }
 
+// Fires once: plugged back in, the keyboard stays.
 bool VirtualKeyboard::unplugDue() const {
-    return options.unplugAfter && reports >= *options.unplugAfter;
+    return !unplugFired && options.unplugAfter && reports >= *options.unplugAfter;
 }
 
 void VirtualKeyboard::unplugLocked() {
@@ -322,6 +323,7 @@ bool VirtualKeyboard::receive(std::span<const uint8_t> report, uint64_t from) {
         ++reports;
         logReport(true, payload);
         if (unplugDue()) {
+            unplugFired = true;
             unplugLocked();
             unplugged = true;
             listener = plugListener;
@@ -349,6 +351,7 @@ int VirtualKeyboard::answer(std::span<uint8_t> report, int timeoutMs, uint64_t f
             ++reports;
             logReport(false, payload);
             if (unplugDue()) {
+                unplugFired = true;
                 unplugLocked();
                 unplugged = true;
                 listener = plugListener;

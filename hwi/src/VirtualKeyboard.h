@@ -97,6 +97,7 @@ private:
     uint64_t reports = 0;
     bool plugged = true;
     uint64_t connection = 1;
+    bool unplugFired = false;
     // A macro written to the keyboard spans several consecutive key records.
     int macroSlot = -1;
     std::size_t macroPacketsLeft = 0;
