@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Discovery.h"
+#include "Lumar.h"
 #include "ScriptedTransport.h"
 #include "TovikHWI/DeviceSelection.h"
 #include "VirtualKeyboard.h"
@@ -373,6 +374,57 @@ TEST_F(VirtualKeyboardTest, DamagedStateFileIsRefusedAndTheSelectionKept) {
     EXPECT_NE(error.find("not a virtual keyboard state file"), std::string::npos) << error;
     EXPECT_EQ(CurrentVirtualKeyboard()->productId(), 0x4021);
     std::filesystem::remove(state);
+}
+
+// The protocol implementation and the virtual keyboard agree: what one writes the other reads.
+TEST_F(VirtualKeyboardTest, KeyboardDefinitionRoundTripsKeysAndLight) {
+    select();
+    CLumar writer(*util);
+    auto normal = std::make_unique<CNormalKeyDefine>(5, 1);
+    normal->codes = {0x04, 0x05, 0x06};
+    auto macro = std::make_unique<CMacroKeyDefine>(84, 2, 3);
+    macro->hasStepDelays = 1;
+    for (int i = 0; i < 20; ++i) { // 77 stream bytes: two packets
+        macro->codes.push_back(0x10 + i);
+        macro->delays.push_back(i == 19 ? 0 : 100 + i);
+    }
+    ASSERT_TRUE(writer.setKey(std::move(normal)));
+    ASSERT_TRUE(writer.setKey(std::move(macro)));
+    for (std::size_t i = 0; i < 252; ++i)
+        writer.lightArea()[i] = static_cast<uint8_t>(255 - i);
+    ASSERT_TRUE(writer.writeKeysToDev(nullptr));
+    writer.writeLightToDev();
+    EXPECT_EQ(keyboard->keyRecords(4).size(), 1u);
+    EXPECT_EQ(keyboard->keyRecords(167).size(), 2u);
+    EXPECT_EQ(keyboard->reportCount(), 170u + 1u + 7u);
+
+    CLumar reader(*util);
+    ASSERT_TRUE(reader.readKeysFromDev(nullptr));
+    ASSERT_TRUE(reader.readLightFromDev());
+    EXPECT_EQ(reader.lightArea(), writer.lightArea());
+    const auto* readNormal = dynamic_cast<const CNormalKeyDefine*>(reader.key(4));
+    ASSERT_NE(readNormal, nullptr);
+    EXPECT_EQ(readNormal->codes, (std::vector<int32_t>{0x04, 0x05, 0x06}));
+    const auto* readMacro = dynamic_cast<const CMacroKeyDefine*>(reader.key(167));
+    ASSERT_NE(readMacro, nullptr);
+    EXPECT_EQ(readMacro->defineType, 3);
+    EXPECT_EQ(readMacro->codes, dynamic_cast<const CMacroKeyDefine*>(writer.key(167))->codes);
+    EXPECT_EQ(readMacro->delays, dynamic_cast<const CMacroKeyDefine*>(writer.key(167))->delays);
+    for (int slot = 0; slot < 168; ++slot) {
+        if (slot != 4 && slot != 167) EXPECT_EQ(reader.key(slot), nullptr) << slot;
+    }
+}
+
+TEST_F(VirtualKeyboardTest, KeyboardDefinitionSkipsBadRecordsAndFailsOnSilence) {
+    select("bad-records=1,no-reply-after=6");
+    keyboard->setKeyRecords(0, payload({0x00, 0xF0, 0x01, 0x01, 0x00, 0x01, 0x2C}));
+    CLumar reader(*util);
+    ASSERT_TRUE(reader.readKeysFromDev(nullptr)); // request, 3 bad records, 1 good, the end
+    ASSERT_NE(reader.key(0), nullptr);
+    EXPECT_EQ(reader.key(0)->defineType, 0);
+    for (int slot = 1; slot < 168; ++slot)
+        EXPECT_EQ(reader.key(slot), nullptr) << slot;
+    EXPECT_FALSE(reader.readLightFromDev()); // the keyboard has stopped answering
 }
 
 struct BadOptions {
