@@ -411,7 +411,8 @@ TEST_F(VirtualKeyboardTest, KeyboardDefinitionRoundTripsKeysAndLight) {
     EXPECT_EQ(readMacro->codes, dynamic_cast<const CMacroKeyDefine*>(writer.key(167))->codes);
     EXPECT_EQ(readMacro->delays, dynamic_cast<const CMacroKeyDefine*>(writer.key(167))->delays);
     for (int slot = 0; slot < 168; ++slot) {
-        if (slot != 4 && slot != 167) EXPECT_EQ(reader.key(slot), nullptr) << slot;
+        const bool written = slot == 4 || slot == 167;
+        EXPECT_EQ(reader.key(slot) != nullptr, written) << slot;
     }
 }
 
