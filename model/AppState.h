@@ -9,6 +9,9 @@
 #include "model/BacklightArea.h"
 #include "model/ViewList.h"
 
+class CLumarHWI;
+class TovikWindow;
+
 namespace tovik {
 
 inline constexpr int32_t kKeyCount = 84;       // KeyId 1..84; KeyId 0 carries no key
@@ -60,11 +63,11 @@ struct AppState {
 
     std::array<bool, kAreaCount> areaSelected{}; // selection in the backlight editor
 
-    // ---- Device and windows --------------------------------------------------
-    // The keyboard connection `CLumarHWI device` and the `progressWindow` handle
-    // (a TovikWindow*) join here with the device library; the model itself does not
-    // depend on it.
-    // ---------------------------------------------------------------------------
+    // The keyboard connection and the window that background transfers report to. The
+    // program and the command-line tool own both; the model only carries them, so it does
+    // not depend on the device library.
+    CLumarHWI* device = nullptr;
+    TovikWindow* progressWindow = nullptr;
 
     std::string firmwarePath; // firmware file chosen for download
 
