@@ -1,10 +1,12 @@
 #include "xml/XmlDocument.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 #include "xml/XmlEncoding.h"
 #include "xml/XmlEscape.h"
@@ -148,6 +150,7 @@ struct XmlDocument::AttrSpan {
     size_t nameEnd = 0;
     size_t valueBegin = 0;
     size_t valueEnd = 0;
+    size_t next = 0; // where the following attribute may start
     bool hasEquals = false;
     bool quoted = false;
 };
@@ -157,6 +160,8 @@ XmlDocument::XmlDocument() {
 }
 
 void XmlDocument::clearIndex() {
+    pendingPos_ = 0;
+    pendingDelta_ = 0;
     records_.clear();
     records_.push_back(Record{});
     records_[0].length = uint32_t(text_.size());
@@ -219,6 +224,7 @@ uint32_t XmlDocument::newRecord(uint32_t offset, uint32_t parent) {
 
 bool XmlDocument::parse() {
     clearIndex();
+    attrHintPos_ = 0;
     records_.reserve(text_.size() / 64 + 8);
     open_.clear();
     const char* s = text_.data();
@@ -410,6 +416,7 @@ bool XmlDocument::nameIs(uint32_t pos, std::string_view name) const {
 }
 
 bool XmlDocument::findElement(std::string_view name) {
+    flushPending();
     uint32_t pos = currentPos_ != 0 ? records_[currentPos_].next : records_[parentPos_].firstChild;
     for (; pos != 0; pos = records_[pos].next) {
         if (nameIs(pos, name)) {
@@ -479,14 +486,22 @@ void XmlDocument::propagate(uint32_t pos, int64_t delta) {
     }
 }
 
+void XmlDocument::flushPending() {
+    if (pendingPos_ != 0 && pendingDelta_ != 0) propagate(pendingPos_, pendingDelta_);
+    pendingPos_ = 0;
+    pendingDelta_ = 0;
+}
+
 bool XmlDocument::replaceText(size_t at, size_t removed, std::string_view inserted) {
     if (text_.size() - removed + inserted.size() > kMaxText) return false;
+    attrHintPos_ = 0;
     text_.replace(at, removed, inserted);
     return true;
 }
 
 bool XmlDocument::addElement(std::string_view name) {
     if (!isValidName(name)) return false;
+    flushPending();
     std::string line;
     line.reserve(name.size() + 16);
     const char* const kLineEnd = "\r\n";
@@ -561,11 +576,10 @@ bool XmlDocument::addElement(std::string_view name) {
     return true;
 }
 
-bool XmlDocument::findAttr(uint32_t pos, std::string_view name, AttrSpan& span) const {
-    const Record& r = records_[pos];
+// Looks for the attribute among those that lie whole within [from, end) of a start tag.
+bool XmlDocument::scanAttrs(size_t from, size_t end, std::string_view name, AttrSpan& span) const {
     const char* s = text_.data();
-    size_t j = size_t(r.offset) + 1 + r.nameLen;
-    const size_t end = size_t(r.offset) + r.startLen;
+    size_t j = from;
     const bool ignoreCase = (flags_ & FlagIgnoreCase) != 0;
     while (j < end) {
         const char c = s[j];
@@ -612,6 +626,7 @@ bool XmlDocument::findAttr(uint32_t pos, std::string_view name, AttrSpan& span) 
             found.valueBegin = found.valueEnd = found.nameEnd;
         }
         if (namesEqual(std::string_view(s + nameBegin, found.nameEnd - nameBegin), name, ignoreCase)) {
+            found.next = j;
             span = found;
             return true;
         }
@@ -619,8 +634,25 @@ bool XmlDocument::findAttr(uint32_t pos, std::string_view name, AttrSpan& span) 
     return false;
 }
 
+bool XmlDocument::findAttr(uint32_t pos, std::string_view name, AttrSpan& span) const {
+    const Record& r = records_[pos];
+    const size_t first = size_t(r.offset) + 1 + r.nameLen;
+    const size_t end = size_t(r.offset) + r.startLen;
+    // Callers read attributes in the order they were written, so the search goes on from
+    // the last one found and wraps around.
+    size_t from = first;
+    if (attrHintPos_ == pos && attrHintOffset_ > first && attrHintOffset_ < end) from = attrHintOffset_;
+    if (scanAttrs(from, end, name, span) || (from != first && scanAttrs(first, from, name, span))) {
+        attrHintPos_ = pos;
+        attrHintOffset_ = span.next;
+        return true;
+    }
+    return false;
+}
+
 bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
     if (currentPos_ == 0 || !isValidName(name)) return false;
+    if (pendingPos_ != currentPos_) flushPending();
     std::string piece;
     size_t at, removed = 0;
     AttrSpan span;
@@ -658,7 +690,10 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
     r.length = uint32_t(int64_t(r.length) + delta);
     for (uint32_t ch = r.firstChild; ch != 0; ch = records_[ch].next)
         shiftSubtree(ch, delta);
-    propagate(currentPos_, delta);
+    // The elements around and after it are moved once the run of attributes on this
+    // element ends, not once per attribute.
+    pendingPos_ = currentPos_;
+    pendingDelta_ += delta;
     return true;
 }
 
@@ -686,16 +721,25 @@ bool XmlDocument::load(const std::filesystem::path& fileName) {
     std::string bytes;
     bool readOk = true;
     int error = 0;
-    char buffer[65536];
+    // Read in one go when the size is known; the loop also copes with files that grow or
+    // report no size.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= kMaxText)
+        bytes.reserve(size_t(info.st_size) + 1);
     for (;;) {
-        size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        if (bytes.size() + got > kMaxText) {
+        size_t room = bytes.capacity() - bytes.size();
+        if (room < 4096) room = std::max<size_t>(65536, bytes.size() / 2);
+        if (bytes.size() + room > kMaxText + 1) room = kMaxText + 1 - bytes.size();
+        size_t before = bytes.size();
+        bytes.resize(before + room);
+        size_t got = std::fread(bytes.data() + before, 1, room, file);
+        bytes.resize(before + got);
+        if (bytes.size() > kMaxText) {
             readOk = false;
             error = EFBIG;
             break;
         }
-        bytes.append(buffer, got);
-        if (got < sizeof buffer) {
+        if (got < room) {
             if (std::ferror(file)) {
                 readOk = false;
                 error = errno;
@@ -708,7 +752,7 @@ bool XmlDocument::load(const std::filesystem::path& fileName) {
         addEvent(Event::FileError, std::strerror(error), uint64_t(error));
         return false;
     }
-    bool decoded = decodeFile(bytes);
+    bool decoded = decodeFile(std::move(bytes));
     if (text_.size() > kMaxText) {
         text_.clear();
         clearIndex();
@@ -720,7 +764,8 @@ bool XmlDocument::load(const std::filesystem::path& fileName) {
 }
 
 // Turns the bytes of a file into the document text. False when the file was cut off.
-bool XmlDocument::decodeFile(const std::string& bytes) {
+bool XmlDocument::decodeFile(std::string&& bytes) {
+    const size_t fileSize = bytes.size();
     std::string_view data(bytes);
     std::optional<Encoding> encoding;
     if (data.starts_with("\xEF\xBB\xBF")) {
@@ -763,7 +808,9 @@ bool XmlDocument::decodeFile(const std::string& bytes) {
     text_.clear();
     switch (encoding->kind) {
     case EncodingKind::Utf8:
-        text_.assign(data);
+        // The bytes become the text; only a mark in front has to go.
+        bytes.erase(0, bytes.size() - data.size());
+        text_ = std::move(bytes);
         break;
     case EncodingKind::Utf16BE:
         addEvent(Event::EndianSwap, "UTF-16BE", data.size());
@@ -789,13 +836,14 @@ bool XmlDocument::decodeFile(const std::string& bytes) {
     if (lost > 0) addEvent(Event::ConversionLoss, encodingLabel(*encoding), lost);
 
     size_t nulls = 0;
-    for (char c : text_)
-        nulls += c == '\0';
+    if (std::memchr(text_.data(), '\0', text_.size()) != nullptr)
+        for (char c : text_)
+            nulls += c == '\0';
     if (nulls > 0) {
         std::erase(text_, '\0');
         addEvent(Event::NullsRemoved, "", nulls);
     }
-    addEvent(Event::Read, encodingLabel(*encoding), bytes.size());
+    addEvent(Event::Read, encodingLabel(*encoding), fileSize);
     return complete;
 }
 

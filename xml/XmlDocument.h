@@ -72,12 +72,14 @@ private:
     void addEvent(Event event, std::string_view text, uint64_t number, int64_t number2 = -1);
     bool nameIs(uint32_t pos, std::string_view name) const;
     bool findAttr(uint32_t pos, std::string_view name, AttrSpan& span) const;
+    bool scanAttrs(size_t from, size_t end, std::string_view name, AttrSpan& span) const;
     uint32_t newRecord(uint32_t offset, uint32_t parent);
     void linkAfter(uint32_t pos, uint32_t prev);
     void shiftSubtree(uint32_t pos, int64_t delta);
     void propagate(uint32_t pos, int64_t delta);
+    void flushPending();
     bool replaceText(size_t at, size_t removed, std::string_view inserted);
-    bool decodeFile(const std::string& bytes);
+    bool decodeFile(std::string&& bytes);
 
     std::string text_;
     std::string result_;
@@ -87,6 +89,13 @@ private:
     uint32_t parentPos_ = 0;
     uint32_t currentPos_ = 0;
     uint32_t childPos_ = 0;
+    // Length change of the current element's start tag not yet passed on to the elements
+    // around and after it.
+    uint32_t pendingPos_ = 0;
+    int64_t pendingDelta_ = 0;
+    // Where the last attribute lookup ended, so that reading in order does not rescan.
+    mutable uint32_t attrHintPos_ = 0;
+    mutable size_t attrHintOffset_ = 0;
 };
 
 } // namespace tovik

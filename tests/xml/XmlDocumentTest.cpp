@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "xml/XmlEscape.h"
 
@@ -277,6 +279,76 @@ TEST(XmlDocumentCursor, NameComparisonFollowsTheIgnoreCaseFlag) {
     ASSERT_TRUE(doc.setDocumentText("<Root ID=\"7\"></ROOT>"));
     EXPECT_TRUE(doc.findElement("root"));
     EXPECT_EQ(doc.getAttribute("id"), "7");
+}
+
+// Everything reachable through the cursor below an element path, with the attributes n and m,
+// in a form that two documents with the same content print alike.
+using Path = std::vector<std::pair<std::string, int>>;
+
+bool navigate(XmlDocument& doc, const Path& path) {
+    doc.resetCursor();
+    for (const auto& [name, index] : path) {
+        for (int i = 0; i <= index; ++i)
+            if (!doc.findElement(name)) return false;
+        if (!doc.enterElement()) return false;
+    }
+    return true;
+}
+
+std::string dumpTree(XmlDocument& doc, const Path& path = {}) {
+    std::string out;
+    for (const char* name : {"a", "b", "c"}) {
+        for (int k = 0;; ++k) {
+            if (!navigate(doc, path)) return out + "(lost)";
+            bool found = true;
+            for (int i = 0; i <= k && found; ++i)
+                found = doc.findElement(name);
+            if (!found) break;
+            out += std::string(name) + "[" + doc.getAttribute("n") + "|" + doc.getAttribute("m") + "]{";
+            Path child = path;
+            child.emplace_back(name, k);
+            out += dumpTree(doc, child) + "}";
+        }
+    }
+    return out;
+}
+
+TEST(XmlDocumentLayout, IndexStaysTrueToTheTextThroughMixedEdits) {
+    XmlDocument doc;
+    ASSERT_TRUE(
+        doc.setDocumentText(kDecl + "<a n=\"0\">\r\n<b/>\r\n<c m=\"x\">\r\n<a/>\r\n</c>\r\n</a>\r\n"));
+    uint32_t state = 12345;
+    auto next = [&](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    const char* names[] = {"a", "b", "c"};
+    const char* values[] = {"", "1", "long value with <&>", "\"'", "\xE4\xB8\xAD"};
+    for (int step = 0; step < 400; ++step) {
+        switch (next(6)) {
+        case 0:
+            if (doc.documentText().size() < 2000) doc.addElement(names[next(3)]);
+            break;
+        case 1:
+        case 2:
+            doc.setAttribute(next(2) ? "n" : "m", values[next(5)]);
+            break;
+        case 3:
+            doc.enterElement();
+            break;
+        case 4:
+            doc.leaveElement();
+            break;
+        case 5:
+            doc.findElement(names[next(3)]);
+            break;
+        }
+        // Compare on copies so that the walk does not move the cursor under test.
+        XmlDocument edited = doc;
+        XmlDocument reparsed;
+        reparsed.setDocumentText(doc.documentText());
+        ASSERT_EQ(dumpTree(edited), dumpTree(reparsed)) << "step " << step << "\n" << doc.documentText();
+    }
 }
 
 struct MalformedCase {
