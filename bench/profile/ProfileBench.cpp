@@ -3,6 +3,7 @@
 // how the time grows from 5 MB to 40 MB.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +51,9 @@ std::unique_ptr<AppState> generate(int steps) {
     s->resetToDefaults(1);
     std::vector<int> keys;
     for (const auto& [code, name] : s->keyNames)
-        if (s->codeToHw[code] != 0 && name.find('\'') == std::string::npos &&
+        // pugixml leaves ' and > unescaped in attributes and the reference's output filter
+        // would take " /" for the end of a tag: names with them would make the files differ.
+        if (s->codeToHw[code] != 0 && name.find_first_of("'>") == std::string::npos &&
             name.find(" /") == std::string::npos)
             keys.push_back(code);
     std::mt19937 rng(20240601u);
@@ -170,43 +173,55 @@ void registerAll() {
     }
 }
 
-// Keeps the seconds per iteration of every run for the summary.
+// Keeps the real and CPU seconds per iteration of every run for the summary.
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;
+    struct Times {
+        double real = 0, cpu = 0;
+    };
+    std::map<std::string, Times> times;
+    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
+            const auto n = static_cast<double>(r.iterations);
+            times[r.run_name.function_name] = {r.real_accumulated_time / n, r.cpu_accumulated_time / n};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
+// The machine is shared, so wall-clock times carry other programs' load; the CPU time of
+// the one thread doing the work is shown beside them. Export waits for the disk (the file
+// is flushed before it replaces the old one), which only the wall clock sees.
 void summary(const Collector& c) {
-    const auto time = [&](const std::string& name) {
-        const auto it = c.seconds.find(name);
-        return it == c.seconds.end() ? 0.0 : it->second;
+    const auto get = [&](const std::string& name) {
+        const auto it = c.times.find(name);
+        return it == c.times.end() ? Collector::Times{} : it->second;
     };
-    std::printf("\n%-8s %-6s %8s %12s %12s %14s\n", "", "size", "MB", "ours MB/s", "pugixml MB/s",
-                "ours/pugixml");
-    for (const char* op : {"export", "import"}) {
-        for (const auto& f : fixtures) {
-            const double ours = time(std::string(op) + "/" + f->label + "/ours");
-            const double pugi = time(std::string(op) + "/" + f->label + "/pugixml");
-            std::printf("%-8s %-6s %8.1f %12.1f %12.1f %14.2f\n", op, f->label.c_str(), f->megabytes,
-                        f->megabytes / ours, f->megabytes / pugi, ours / pugi);
+    for (const bool cpu : {false, true}) {
+        std::printf("\n%s time\n%-8s %-6s %8s %12s %12s %14s\n", cpu ? "CPU" : "wall-clock", "", "size", "MB",
+                    "ours MB/s", "pugixml MB/s", "ours/pugixml");
+        const auto pick = [cpu](Collector::Times t) { return cpu ? t.cpu : t.real; };
+        for (const char* op : {"export", "import"}) {
+            for (const auto& f : fixtures) {
+                const double ours = pick(get(std::string(op) + "/" + f->label + "/ours"));
+                const double pugi = pick(get(std::string(op) + "/" + f->label + "/pugixml"));
+                std::printf("%-8s %-6s %8.1f %12.1f %12.1f %14.2f\n", op, f->label.c_str(), f->megabytes,
+                            f->megabytes / ours, f->megabytes / pugi, ours / pugi);
+            }
         }
-    }
-    if (fixtures.size() == 2) {
+        if (fixtures.size() != 2) continue;
         const std::string small = fixtures[0]->label, large = fixtures[1]->label;
-        std::printf("\ntime %s / %s (size ratio %.2f):\n", large.c_str(), small.c_str(),
+        std::printf("time %s / %s (size ratio %.2f):", large.c_str(), small.c_str(),
                     fixtures[1]->megabytes / fixtures[0]->megabytes);
         for (const char* op : {"export", "import"})
             for (const char* impl : {"ours", "pugixml"}) {
                 const std::string base = std::string(op) + "/";
-                std::printf("  %s %-8s %6.2f\n", op, impl,
-                            time(base + large + "/" + impl) / time(base + small + "/" + impl));
+                std::printf("  %s %s %.2f", op, impl,
+                            pick(get(base + large + "/" + impl)) / pick(get(base + small + "/" + impl)));
             }
+        std::printf("\n");
     }
     std::printf("targets: ours/pugixml <= 1.5 for export and import; 40MB/5MB time <= 9\n");
 }
