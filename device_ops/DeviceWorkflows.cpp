@@ -1,0 +1,232 @@
+#include "device_ops/DeviceWorkflows.h"
+
+#include <array>
+#include <cstdio>
+
+#include "TovikHWI/LumarHWI.h"
+
+namespace tovik {
+namespace {
+
+// Capacity of the array a definition is read into, as the device library expects.
+constexpr std::size_t kKeyArrayCapacity = 65536;
+// The definition kinds (element 0 of an array).
+constexpr int32_t kNormal = 0;
+constexpr int32_t kContinuous = 1;
+constexpr int32_t kMacro = 2;
+
+// The left double click has no code of its own: the keyboard clicks twice.
+constexpr int32_t kDoubleClickHw = 199;
+constexpr int32_t kLeftClickHw = 130;
+
+// What a single code read back from the keyboard is. Ranges are checked in order; the
+// first that holds wins. 160 is an ordinary key although it lies among the functions.
+struct CodeRange {
+    int32_t first;
+    int32_t last;
+    AssignKind kind;
+};
+constexpr std::array kReadKinds{
+    CodeRange{160, 160, AssignKind::Single}, CodeRange{108, 125, AssignKind::Multimedia},
+    CodeRange{126, 134, AssignKind::Mouse},  CodeRange{135, 165, AssignKind::Function},
+    CodeRange{75, 77, AssignKind::Power},
+};
+
+AssignKind kindOfReadCode(int32_t hw) {
+    for (const auto& r : kReadKinds)
+        if (hw >= r.first && hw <= r.last) return r.kind;
+    return AssignKind::Single;
+}
+
+std::string delayItem(int32_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "[%d ms]", ms);
+    return text;
+}
+
+// A list read from the keyboard: starts from a fresh list and receives its items one by one.
+ViewList newList(int32_t sizeOfView) {
+    ViewList list;
+    list.SizeOfView = sizeOfView;
+    return list;
+}
+
+// Layer-major order: the keyboard numbers its slots that way.
+template <typename F> bool forEachSlot(F&& visit) {
+    bool ok = true;
+    for (int32_t level = 0; level < kLayerCount; ++level)
+        for (int32_t key = 1; key <= kKeyCount; ++key)
+            ok = visit(level, key, AppState::slotIndex(key, level)) && ok;
+    return ok;
+}
+
+} // namespace
+
+std::optional<std::vector<int32_t>> keyArrayForSlot(const AppState& state, int32_t slot) {
+    if (slot < 0 || slot >= kSlotCount) return std::nullopt;
+    const int32_t mode = state.modes[slot];
+    const int32_t hw = state.hwCodes[slot];
+    const ViewList& list = state.comboKeys[slot];
+    const auto n = static_cast<int32_t>(list.size());
+
+    std::vector<int32_t> a;
+    auto appendValues = [&] {
+        for (const auto& item : list.items())
+            a.push_back(state.valueForLabel(item));
+    };
+    switch (static_cast<AssignKind>(mode)) {
+    case AssignKind::Combo:
+        a = {kNormal, n};
+        appendValues();
+        break;
+    case AssignKind::Macro:
+        a = {kMacro,
+             list.PlayMode,
+             list.PlayMode == 0 ? list.Cycles : 0,
+             list.IsAutoInterval ? 0 : 1,
+             list.IsAutoInterval ? list.Delay : 0,
+             list.IsAutoInterval ? n : (n + 1) / 2};
+        appendValues();
+        break;
+    case AssignKind::Emulation:
+        a = {kContinuous, list.Delay, n};
+        appendValues();
+        break;
+    default:
+        if (mode <= 0) return std::nullopt;
+        if (hw == kDoubleClickHw)
+            a = {kNormal, 2, kLeftClickHw, kLeftClickHw};
+        else
+            a = {kNormal, 1, hw};
+    }
+    if (a.size() > kKeyArrayCapacity) return std::nullopt;
+    return a;
+}
+
+void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
+    if (slot < 0 || slot >= kSlotCount) return;
+    auto at = [&](std::size_t i) { return i < d.size() ? d[i] : 0; };
+    // Item count of a list definition, checked against what the array holds.
+    auto count = [&](std::size_t index, std::size_t first, std::size_t per) -> int32_t {
+        const int32_t n = at(index);
+        if (n <= 0 || first > d.size() || (static_cast<std::size_t>(n) - 1) * per + 1 > d.size() - first)
+            return 0;
+        return n;
+    };
+
+    int32_t& mode = state.modes[slot];
+    switch (at(0)) {
+    case kNormal: {
+        const int32_t n = at(1);
+        if (n == 1) {
+            state.hwCodes[slot] = at(2);
+            mode = static_cast<int32_t>(kindOfReadCode(at(2)));
+        } else if (n == 2 && at(2) == kLeftClickHw && at(3) == kLeftClickHw) {
+            mode = static_cast<int32_t>(AssignKind::Mouse);
+            state.hwCodes[slot] = kDoubleClickHw;
+        } else if (const int32_t codes = count(1, 2, 1); codes > 0) {
+            ViewList list = newList(6);
+            for (int32_t i = 0; i < codes; ++i)
+                list.append(state.labelForHwCode(at(2 + i)));
+            mode = static_cast<int32_t>(AssignKind::Combo);
+            state.comboKeys[slot].assign(list);
+        } else {
+            mode = static_cast<int32_t>(AssignKind::NotSet);
+        }
+        break;
+    }
+    case kContinuous: {
+        const int32_t n = count(2, 3, 1);
+        if (n == 0) {
+            mode = static_cast<int32_t>(AssignKind::NotSet);
+            break;
+        }
+        ViewList list = newList(9);
+        list.Delay = at(1);
+        for (int32_t i = 0; i < n; ++i)
+            list.append(state.labelForHwCode(at(3 + i)));
+        mode = static_cast<int32_t>(AssignKind::Emulation);
+        state.comboKeys[slot].assign(list);
+        break;
+    }
+    case kMacro: {
+        const bool stepDelays = at(3) != 0;
+        const int32_t n = count(5, 6, stepDelays ? 2 : 1);
+        if (n == 0) {
+            mode = static_cast<int32_t>(AssignKind::NotSet);
+            break;
+        }
+        ViewList list = newList(9);
+        list.PlayMode = at(1);
+        list.Cycles = at(2);
+        list.IsAutoInterval = !stepDelays;
+        list.Delay = at(4);
+        for (int32_t i = 0; i < n; ++i) {
+            if (!stepDelays) {
+                list.append(state.labelForHwCode(at(6 + i)));
+                continue;
+            }
+            if (i > 0) list.append(delayItem(at(5 + 2 * i)));
+            list.append(state.labelForHwCode(at(6 + 2 * i)));
+        }
+        mode = static_cast<int32_t>(AssignKind::Macro);
+        state.comboKeys[slot].assign(list);
+        break;
+    }
+    default:
+        mode = static_cast<int32_t>(AssignKind::NotSet);
+    }
+}
+
+bool writeKeyboardKeys(AppState& state, TovikWindow* window) {
+    CLumarHWI* device = state.device;
+    if (!device || !device->prepare()) return false;
+    const bool allPassed = forEachSlot([&](int32_t level, int32_t key, int32_t slot) {
+        if (state.modes[slot] <= 0) return true;
+        const auto array = keyArrayForSlot(state, slot);
+        return array && device->setKeyConfiguration(level, key, *array);
+    });
+    // Every slot goes out even when one was refused: the keyboard then holds that key empty
+    // rather than keeping a stale one, and the failure is still reported.
+    const bool written = device->writeKeyConfigurationToDev(window);
+    return allPassed && written;
+}
+
+bool readKeyboardKeys(AppState& state, TovikWindow* window) {
+    CLumarHWI* device = state.device;
+    if (!device) return false;
+    // A failed read leaves the model as it was: the library's table may hold half a read.
+    if (!device->readKeyDefinationFromDev(window)) return false;
+    std::vector<int32_t> array(kKeyArrayCapacity);
+    return forEachSlot([&](int32_t level, int32_t key, int32_t slot) {
+        std::fill_n(array.begin(), 8, 0);
+        if (!device->getKeyConfiguration(level, key, array)) return false;
+        storeKeyArray(state, slot, array);
+        return true;
+    });
+}
+
+bool writeKeyboardLight(AppState& state) {
+    CLumarHWI* device = state.device;
+    if (!device) return false;
+    std::array<int32_t, CLumarHWI::kLightAreaEntries> light{};
+    for (int32_t a = 1; a < kAreaCount; ++a) {
+        const auto& area = state.areas[a];
+        light[3 * (a - 1)] = area.Red;
+        light[3 * (a - 1) + 1] = area.Green;
+        light[3 * (a - 1) + 2] = area.Blue;
+    }
+    return device->setKeyboardLightArea(light);
+}
+
+bool readKeyboardLight(AppState& state) {
+    CLumarHWI* device = state.device;
+    if (!device) return false;
+    std::array<int32_t, CLumarHWI::kLightAreaEntries> light{};
+    if (!device->readKeyLightFromDev() || !device->getKeyboardLightArea(light)) return false;
+    for (int32_t a = 1; a < kAreaCount; ++a)
+        state.areas[a] = {light[3 * (a - 1)], light[3 * (a - 1) + 1], light[3 * (a - 1) + 2]};
+    return true;
+}
+
+} // namespace tovik
