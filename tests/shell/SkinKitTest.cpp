@@ -1,0 +1,226 @@
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "LumarApp.h"
+#include "ProgressWindowLayout.h"
+#include "ShellTestSupport.h"
+#include "SkinWindow.h"
+
+namespace pw = tovik::layout::progress_window;
+
+namespace {
+
+using Message = std::tuple<uint32_t, uintptr_t, intptr_t>;
+
+// A window of the kit with a table of the test's own, drawn with the progress window's pictures.
+class KitWindow : public CSkinWindow {
+public:
+    KitWindow()
+        : CSkinWindow(8, {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture},
+                      QColor(166, 250, 57)) {
+        setupWindow();
+    }
+
+    std::vector<int> commands;
+    std::vector<Message> messages;
+    bool labelsClickable = false;
+
+protected:
+    void onCommand(int id) override { commands.push_back(id); }
+    void onMessage(uint32_t m, uintptr_t w, intptr_t l) override { messages.emplace_back(m, w, l); }
+    bool clickConsidersLabels() const override { return labelsClickable; }
+};
+
+class SkinKit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loadTestBundle());
+        CLumarApp::instance()->state().language = "zh-CN";
+        window = std::make_unique<KitWindow>();
+        auto table = window->controls();
+        // A and B overlap in x 100..130, inside the progress bar where the selected picture is filled.
+        table[0].id = 10;
+        table[0].rect = {30, 153, 130, 173};
+        table[1].id = 11;
+        table[1].rect = {100, 153, 200, 173};
+        // An empty slot with a rectangle and a state: never drawn, never clicked.
+        table[2].id = 0;
+        table[2].rect = {200, 153, 280, 173};
+        table[2].selected = true;
+        table[3].id = 12;
+        table[3].isLabel = true;
+        table[3].rect = {40, 96, 300, 116};
+        table[3].fontIndex = 15;
+        table[3].setText("zh-CN", QStringLiteral("数据更新中"));
+        window->show();
+    }
+
+    QImage shot() { return window->grab().toImage(); }
+    static QRgb pixelOf(int picture, QPoint p) {
+        return CLumarApp::instance()->picture(picture).toImage().pixel(p);
+    }
+
+    std::unique_ptr<KitWindow> window;
+};
+
+TEST_F(SkinKit, WindowTakesItsSizeFromTheBackgroundAndMasksTheColourKey) {
+    EXPECT_EQ(window->size(), QSize(pw::kSize.width, pw::kSize.height));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    // The rounded corners are the key colour, so they are masked out; the body is not.
+    EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(window->mask().contains(QPoint(190, 120)));
+}
+
+TEST_F(SkinKit, HoverHitTestAnswersClientCaptionAndTheSixPixelResizeZones) {
+    const int w = pw::kSize.width;
+    const int h = pw::kSize.height;
+    struct Case {
+        QPoint point;
+        CSkinWindow::Zone zone;
+    };
+    const Case cases[] = {
+        {{110, 160}, CSkinWindow::Zone::Client},
+        {{50, 100}, CSkinWindow::Zone::Caption},  // over a label only
+        {{240, 160}, CSkinWindow::Zone::Caption}, // over an empty slot only
+        {{w - 6, 100}, CSkinWindow::Zone::Caption},
+        {{w - 5, 100}, CSkinWindow::Zone::RightEdge},
+        {{100, h - 6}, CSkinWindow::Zone::Caption},
+        {{100, h - 5}, CSkinWindow::Zone::BottomEdge},
+        {{w - 2, h - 2}, CSkinWindow::Zone::BottomRightCorner},
+        {{130, 160}, CSkinWindow::Zone::Client},  // right edge of A is inside B
+        {{200, 160}, CSkinWindow::Zone::Caption}, // right edge of B is outside it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(window->hoverHitTest(window->mapToGlobal(c.point)), c.zone)
+            << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(window->mousePoint(), c.point);
+    }
+}
+
+TEST_F(SkinKit, EarlierControlTakesTheClickLaterControlPaintsOnTop) {
+    click(*window, {115, 160});
+    click(*window, {150, 160});
+    click(*window, {240, 160}); // empty slot
+    click(*window, {50, 100});  // label, passed over
+    window->labelsClickable = true;
+    click(*window, {50, 100});
+    EXPECT_EQ(window->commands, (std::vector<int>{10, 11, -1, -1, 12}));
+
+    window->controls()[0].selected = true;
+    mouseMove(*window, {115, 160});
+    const QImage image = shot();
+    EXPECT_EQ(image.pixel(115, 163), pixelOf(pw::kHoverPicture, {115, 163}));  // B's hover over A
+    EXPECT_EQ(image.pixel(60, 163), pixelOf(pw::kSelectedPicture, {60, 163})); // A selected
+    EXPECT_NE(pixelOf(pw::kHoverPicture, {115, 163}), pixelOf(pw::kSelectedPicture, {115, 163}));
+    EXPECT_EQ(image.pixel(240, 163), pixelOf(pw::kBackgroundPicture, {240, 163})); // empty slot not drawn
+}
+
+TEST_F(SkinKit, HoverFollowsThePointerAndSurvivesItsLeavingTheWindow) {
+    mouseMove(*window, {150, 160});
+    EXPECT_FALSE(window->controls()[0].hovered);
+    EXPECT_TRUE(window->controls()[1].hovered);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window.get(), &leave);
+    EXPECT_TRUE(window->controls()[1].hovered);
+    EXPECT_EQ(window->mousePoint(), QPoint(150, 160));
+    mouseMove(*window, {60, 160});
+    EXPECT_TRUE(window->controls()[0].hovered);
+    EXPECT_FALSE(window->controls()[1].hovered);
+    EXPECT_FALSE(window->controls()[3].hovered); // labels take no part
+}
+
+TEST_F(SkinKit, CaptionsFollowTheLanguageAndTextVisible) {
+    const QRect label(40, 96, 260, 20);
+    auto inkIn = [&](const QImage& image) {
+        int differing = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x) {
+                if (image.pixel(x, y) != pixelOf(pw::kBackgroundPicture, {x, y})) ++differing;
+            }
+        }
+        return differing;
+    };
+    EXPECT_GT(inkIn(shot()), 20);
+    CLumarApp::instance()->state().language = "en-US";
+    EXPECT_EQ(inkIn(shot()), 0); // no English entry: an empty caption
+    EXPECT_EQ(window->controls()[3].text.count("en-US"), 1u);
+    CLumarApp::instance()->state().language = "zh-CN";
+    window->controls()[3].textVisible = false;
+    EXPECT_EQ(inkIn(shot()), 0);
+}
+
+TEST_F(SkinKit, PressingOutsideControlsDragsTheWindowAndAStillClickStaysAClick) {
+    const QPoint start = window->pos();
+    mousePress(*window, {300, 60});
+    mouseMove(*window, {330, 90}, Qt::LeftButton);
+    EXPECT_EQ(window->pos(), start + QPoint(30, 30));
+    mouseRelease(*window, {300, 60});
+    EXPECT_TRUE(window->commands.empty());
+
+    click(*window, {300, 60});
+    EXPECT_EQ(window->commands, std::vector<int>{-1});
+}
+
+TEST_F(SkinKit, PressingInTheRightEdgeResizes) {
+    const QSize start = window->size();
+    mousePress(*window, {start.width() - 2, 100});
+    mouseMove(*window, {start.width() + 8, 100}, Qt::LeftButton);
+    mouseRelease(*window, {start.width() + 8, 100});
+    EXPECT_EQ(window->size(), QSize(start.width() + 10, start.height()));
+    EXPECT_TRUE(window->commands.empty());
+}
+
+TEST(SkinControlRecord, StartsEmptyAndFindControlFallsBackToTheFirstRecord) {
+    std::vector<CSkinControl> table(3);
+    EXPECT_TRUE(table[0].isEmpty());
+    EXPECT_EQ(table[0].fontIndex, 13);
+    EXPECT_EQ(table[0].textColor, QColor(200, 200, 200));
+    table[1].id = 5;
+    table[2].id = 5;
+    EXPECT_EQ(&findControl(table, 5), &table[1]);
+    EXPECT_EQ(&findControl(table, 77), &table[0]);
+    // Reading a language without an entry creates an empty one.
+    EXPECT_TRUE(table[1].caption("en-US").isEmpty());
+    EXPECT_EQ(table[1].text.size(), 1u);
+}
+
+TEST(MessageSink, DeliversPostsFromAnyThreadInOrder) {
+    ASSERT_TRUE(loadTestBundle());
+    KitWindow window;
+    auto sink = window.messageSink();
+    std::thread worker([sink] {
+        for (uintptr_t i = 0; i < 3; ++i)
+            sink->post(WM_TRANSFER_PROGRESS, i, 0);
+        sink->post(WM_TRANSFER_DONE, 0, 7);
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.messages, (std::vector<Message>{{WM_TRANSFER_PROGRESS, 0, 0},
+                                                     {WM_TRANSFER_PROGRESS, 1, 0},
+                                                     {WM_TRANSFER_PROGRESS, 2, 0},
+                                                     {WM_TRANSFER_DONE, 0, 7}}));
+}
+
+TEST(MessageSink, PostsToAClosedWindowAreDropped) {
+    ASSERT_TRUE(loadTestBundle());
+    auto window = std::make_unique<KitWindow>();
+    std::shared_ptr<TovikWindow> sink = window->messageSink();
+    sink->post(WM_TRANSFER_PROGRESS, 1, 0); // still queued when the window goes
+    window.reset();
+    EXPECT_FALSE(std::static_pointer_cast<CMessageSink>(sink)->attached());
+    std::thread worker([sink] {
+        for (int i = 0; i < 100; ++i)
+            sink->post(WM_TRANSFER_PROGRESS, static_cast<uintptr_t>(i), 0);
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    SUCCEED(); // under the address sanitizer a delivery to the freed window fails this test
+}
+
+} // namespace
