@@ -129,7 +129,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+                perIteration[run.benchmark_name().substr(0, run.benchmark_name().find("/real_time"))] =
+                    run.GetAdjustedRealTime();
     }
     std::map<std::string, double> perIteration;
 };
