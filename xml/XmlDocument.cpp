@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "xml/XmlEncoding.h"
 #include "xml/XmlEscape.h"
@@ -241,6 +242,17 @@ bool XmlDocument::parse() {
         return std::string_view(s + begin, end - begin);
     };
 
+    // Open element names by hash, kept only once an end tag failed to match.
+    bool countingNames = false;
+    std::unordered_map<uint64_t, uint32_t> openNames;
+    auto nameKey = [&](std::string_view name) {
+        uint64_t h = 14695981039346656037ull;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>((flags_ & FlagIgnoreCase) ? lowerAscii(c) : c)) *
+                1099511628211ull;
+        return h;
+    };
+
     size_t i = 0;
     while (i < n) {
         const void* lt = std::memchr(s + i, '<', n - i);
@@ -292,6 +304,7 @@ bool XmlDocument::parse() {
                 r.flags = kRecordEmpty;
             } else {
                 open_.push_back(pos);
+                if (countingNames) ++openNames[nameKey(name)];
             }
             i = j + 1;
         } else if (c == '/') {
@@ -304,11 +317,24 @@ bool XmlDocument::parse() {
                 i = j;
                 continue;
             }
+            const bool ignoreCase = (flags_ & FlagIgnoreCase) != 0;
+            auto openName = [&](size_t m) {
+                return std::string_view(s + records_[open_[m]].offset + 1, records_[open_[m]].nameLen);
+            };
             size_t k = open_.size();
-            while (k > 0 && !namesEqual(std::string_view(s + records_[open_[k - 1]].offset + 1,
-                                                         records_[open_[k - 1]].nameLen),
-                                        name, (flags_ & FlagIgnoreCase) != 0))
-                --k;
+            if (k > 0 && !namesEqual(openName(k - 1), name, ignoreCase)) {
+                // Only malformed text gets here. Counting the open names from now on keeps a
+                // run of unmatched end tags from searching the whole stack each time.
+                if (!countingNames) {
+                    countingNames = true;
+                    for (size_t m = 0; m < open_.size(); ++m)
+                        ++openNames[nameKey(openName(m))];
+                }
+                auto found = openNames.find(nameKey(name));
+                if (found == openNames.end() || found->second == 0) k = 0;
+                while (k > 0 && !namesEqual(openName(k - 1), name, ignoreCase))
+                    --k;
+            }
             if (k == 0) {
                 fail(Event::LoneEndTag, name, i);
             } else {
@@ -333,6 +359,9 @@ bool XmlDocument::parse() {
                 Record& closed = records_[open_[k - 1]];
                 closed.endLen = uint32_t(j + 1 - i);
                 closed.length = uint32_t(j + 1 - closed.offset);
+                if (countingNames)
+                    for (size_t m = k - 1; m < open_.size(); ++m)
+                        --openNames[nameKey(openName(m))];
                 open_.resize(k - 1);
             }
             i = j + 1;

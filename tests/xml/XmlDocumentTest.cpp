@@ -452,6 +452,42 @@ TEST(XmlDocumentParse, EveryTruncationOfAProfileParsesSafely) {
     }
 }
 
+TEST(XmlDocumentParse, DeepAndHostileInputStaysLinear) {
+    // Deep nesting: no step of parsing or editing recurses.
+    const int depth = 100000;
+    std::string deep;
+    for (int i = 0; i < depth; ++i)
+        deep += "<a>";
+    for (int i = 0; i < depth; ++i)
+        deep += "</a>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.setDocumentText(deep));
+    for (int i = 0; i < depth; ++i)
+        ASSERT_TRUE(doc.findElement("a") && doc.enterElement());
+    ASSERT_TRUE(doc.addElement("b"));
+    ASSERT_TRUE(doc.setAttribute("n", "1"));
+    XmlDocument reparsed;
+    EXPECT_TRUE(reparsed.setDocumentText(doc.documentText()));
+
+    // Many open elements, then many end tags that match none of them, then one that
+    // matches the outermost.
+    std::string hostile = "<r>";
+    for (int i = 0; i < 50000; ++i)
+        hostile += "<a>";
+    for (int i = 0; i < 50000; ++i)
+        hostile += "</b>";
+    hostile += "</r>";
+    EXPECT_FALSE(doc.setDocumentText(hostile));
+    EXPECT_TRUE(hasEvent(doc, "lone_end_tag"));
+    // Every unended element gave its children up: all of them are children of r now.
+    doc.findElement("r");
+    doc.enterElement();
+    int count = 0;
+    while (doc.findElement("a"))
+        ++count;
+    EXPECT_EQ(count, 50000);
+}
+
 TEST(XmlDocumentParse, ResultTextStopsGrowing) {
     std::string text = "<a>";
     for (int i = 0; i < 1000; ++i)
