@@ -123,6 +123,15 @@ bool namesEqual(std::string_view a, std::string_view b, bool ignoreCase) {
     return true;
 }
 
+// Hash of a name with ASCII letters folded to small ones, so that equal names under either
+// comparison hash alike.
+uint64_t foldedNameHash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+    return h;
+}
+
 // Position of needle at or after from, or npos.
 size_t findFrom(std::string_view text, std::string_view needle, size_t from) {
     return from > text.size() ? std::string_view::npos : text.find(needle, from);
@@ -161,6 +170,7 @@ XmlDocument::XmlDocument() {
 }
 
 void XmlDocument::clearIndex() {
+    freshPos_ = 0;
     pendingPos_ = 0;
     pendingDelta_ = 0;
     records_.clear();
@@ -602,6 +612,8 @@ bool XmlDocument::addElement(std::string_view name) {
     propagate(pos, int64_t(line.size()) - int64_t(removed));
     currentPos_ = pos;
     childPos_ = 0;
+    freshPos_ = pos;
+    freshNames_.clear();
     return true;
 }
 
@@ -682,10 +694,16 @@ bool XmlDocument::findAttr(uint32_t pos, std::string_view name, AttrSpan& span) 
 bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
     if (currentPos_ == 0 || !isValidName(name)) return false;
     if (pendingPos_ != currentPos_) flushPending();
-    std::string piece;
+    std::string& piece = scratch_;
+    piece.clear();
     size_t at, removed = 0;
     AttrSpan span;
-    if (findAttr(currentPos_, name, span)) {
+    // On an element just added, a name not set before cannot be there: no need to look.
+    const uint64_t key = foldedNameHash(name);
+    const bool fresh = freshPos_ == currentPos_;
+    const bool mayExist =
+        !fresh || std::find(freshNames_.begin(), freshNames_.end(), key) != freshNames_.end();
+    if (mayExist && findAttr(currentPos_, name, span)) {
         if (span.quoted) {
             at = span.valueBegin;
             removed = span.valueEnd - span.valueBegin;
@@ -705,12 +723,12 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
         if (at > nameEnd && text_[at - 1] == '/') --at;
         while (at > nameEnd && isBlank(text_[at - 1]))
             --at;
-        piece.reserve(name.size() + value.size() + 4);
         piece += ' ';
         piece += name;
         piece += "=\"";
         xml::appendEscaped(piece, value);
         piece += '"';
+        if (fresh) freshNames_.push_back(key);
     }
     if (!replaceText(at, removed, piece)) return false;
     const int64_t delta = int64_t(piece.size()) - int64_t(removed);

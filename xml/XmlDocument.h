@@ -93,6 +93,10 @@ private:
     // around and after it.
     uint32_t pendingPos_ = 0;
     int64_t pendingDelta_ = 0;
+    // Attribute names set on the element added last, so that appending needs no search.
+    uint32_t freshPos_ = 0;
+    std::vector<uint64_t> freshNames_;
+    std::string scratch_;
     // Where the last attribute lookup ended, so that reading in order does not rescan.
     mutable uint32_t attrHintPos_ = 0;
     mutable size_t attrHintOffset_ = 0;
