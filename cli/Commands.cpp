@@ -1,0 +1,335 @@
+#include "cli/Commands.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "TovikHWI/DeviceSelection.h"
+#include "TovikHWI/KeyboardList.h"
+#include "TovikHWI/LumarHWI.h"
+#include "cli/ExitCode.h"
+#include "cli/ProfileCheck.h"
+#include "cli/TerminalProgress.h"
+#include "device_ops/DeviceWorkflows.h"
+#include "model/Profile.h"
+
+namespace tovik::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using tovik::hwi::FirmwareError;
+using tovik::hwi::OpenError;
+
+// The program's waits: the keyboard stores what it received before it answers again.
+constexpr auto kAfterKeyWrite = 1000ms;
+constexpr auto kBetweenKeyAndLightRead = 2000ms;
+
+constexpr int kLastKeyProgress = 167; // progress value of the last key slot
+constexpr int kLastFirmwareProgress = 150;
+
+void fail(const std::string& message) {
+    std::fprintf(stderr, "tovikctl: %s\n", message.c_str());
+}
+
+// Where the udev rule may have been installed.
+constexpr const char* kUdevRulePaths[] = {
+    "/etc/udev/rules.d/70-tovik.rules",
+    "/usr/lib/udev/rules.d/70-tovik.rules",
+    "/lib/udev/rules.d/70-tovik.rules",
+    "/usr/local/lib/udev/rules.d/70-tovik.rules",
+};
+
+bool udevRuleInstalled() {
+    for (const char* path : kUdevRulePaths)
+        if (std::ifstream(path)) return true;
+    return false;
+}
+
+struct OpenErrorText {
+    OpenError error;
+    int exitCode;
+    const char* text;
+};
+constexpr OpenErrorText kOpenErrors[] = {
+    {OpenError::NotFound, kNoKeyboard, "keyboard not found"},
+    {OpenError::PermissionDenied, kTransferFailed,
+     "the keyboard was found but cannot be opened: permission denied"},
+    {OpenError::Busy, kTransferFailed, "the keyboard is busy: another program holds it"},
+    {OpenError::Other, kTransferFailed, "the keyboard was found but cannot be opened"},
+};
+
+const OpenErrorText& openErrorText(OpenError error) {
+    for (const auto& entry : kOpenErrors)
+        if (entry.error == error) return entry;
+    return kOpenErrors[3];
+}
+
+std::string permissionAdvice() {
+    return udevRuleInstalled() ? "the udev rule is installed: plug the keyboard in again"
+                               : "the udev rule is not installed: run 'cmake --install' as root, then plug "
+                                 "the keyboard in again";
+}
+
+// Chooses the backend and the trace; a bad option string is bad usage.
+bool selectDevice(const GlobalOptions& global, int& exitCode) {
+    std::string error;
+    if (global.virtualKeyboard) {
+        if (!SelectVirtualKeyboard(*global.virtualKeyboard, error)) {
+            fail("--virtual-keyboard: " + error);
+            exitCode = kBadInput;
+            return false;
+        }
+    } else {
+        SelectHidapi();
+    }
+    if (!global.traceFile.empty() && !SetReportTrace(global.traceFile, error)) {
+        fail("--trace: " + error);
+        exitCode = kBadInput;
+        return false;
+    }
+    return true;
+}
+
+// The model with its key tables, on an open keyboard.
+struct Session {
+    CLumarHWI device;
+    AppState state;
+    int exitCode = kSuccess;
+
+    explicit Session(const GlobalOptions& global) {
+        state.buildKeyTables();
+        if (!selectDevice(global, exitCode)) return;
+        if (!device.__createDev()) {
+            const auto& e = openErrorText(device.lastOpenError());
+            std::string message = e.text;
+            if (device.lastOpenError() == OpenError::PermissionDenied) message += "; " + permissionAdvice();
+            fail(message);
+            exitCode = e.exitCode;
+            return;
+        }
+        state.device = &device;
+        state.deviceType = device.DetectDeviceType();
+    }
+    ~Session() {
+        device.__closeDev();
+        ClearReportTrace();
+    }
+    bool ok() const { return exitCode == kSuccess; }
+};
+
+bool importInto(AppState& state, const std::string& in) {
+    const ProfileResult result = importProfile(state, in);
+    if (!result) fail("cannot read the profile " + in + ": " + result.reason);
+    return result.ok();
+}
+
+int exportFrom(const AppState& state, const std::string& out) {
+    const ProfileResult result = exportProfile(state, out);
+    if (result) return kSuccess;
+    fail("cannot save the profile " + out + ": " + result.reason);
+    return kBadInput;
+}
+
+int transferFailed(const std::string& what, const TerminalProgress* progress = nullptr, int total = 0) {
+    std::string message = what + " failed";
+    if (progress)
+        message += progress->steps() == 0 ? " before the first key"
+                                          : " after " + std::to_string(progress->steps()) + " of " +
+                                                std::to_string(total) + " keys";
+    fail(message + "; check the keyboard connection");
+    return kTransferFailed;
+}
+
+struct FirmwareErrorText {
+    FirmwareError error;
+    const char* text;
+};
+constexpr FirmwareErrorText kFirmwareErrors[] = {
+    {FirmwareError::NoDevice, "no keyboard is open"},
+    {FirmwareError::EmptyText, "the file is empty"},
+    {FirmwareError::NotARecord, "not an Intel HEX record (a line must start with ':')"},
+    {FirmwareError::LineTooLong, "the line is longer than 999 characters"},
+    {FirmwareError::BadHexDigit, "a character that is not a hexadecimal digit"},
+    {FirmwareError::OddDigitCount, "the digits do not form whole bytes"},
+    {FirmwareError::RecordTooLong, "the record is longer than the 62 bytes a report carries"},
+    {FirmwareError::ByteCountMismatch, "the byte count does not match the record"},
+    {FirmwareError::BadChecksum, "wrong checksum"},
+    {FirmwareError::WriteFailed, "the keyboard did not take the record"},
+};
+
+const char* firmwareErrorText(FirmwareError error) {
+    for (const auto& entry : kFirmwareErrors)
+        if (entry.error == error) return entry.text;
+    return "unknown error";
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return text.str();
+}
+
+} // namespace
+
+int listKeyboards(const GlobalOptions& global) {
+    int exitCode = kSuccess;
+    if (!selectDevice(global, exitCode)) return exitCode;
+    const auto keyboards = ListKeyboards();
+    if (keyboards.empty()) {
+        fail("keyboard not found");
+        return kNoKeyboard;
+    }
+    for (const auto& k : keyboards)
+        std::printf("%s\t%04x\ttype %d\n", k.path.c_str(), k.productId, k.type);
+    return kSuccess;
+}
+
+int showVersion(const GlobalOptions& global) {
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    std::string version;
+    if (!session.device.ReadKeyboardVersion(version)) return transferFailed("reading the firmware version");
+    std::printf("%s\n", version.c_str());
+    return kSuccess;
+}
+
+int exportDefaults(int type, const std::string& out) {
+    AppState state;
+    state.buildKeyTables();
+    state.deviceType = type;
+    state.resetToDefaults(type);
+    return exportFrom(state, out);
+}
+
+int checkProfile(const std::string& in, const std::string& normalizeTo) {
+    AppState state;
+    state.buildKeyTables();
+    if (!importInto(state, in)) return kBadInput;
+    const auto problems = checkConfiguration(state);
+    for (const auto& problem : problems)
+        std::printf("%s\n", problem.c_str());
+    if (!normalizeTo.empty()) {
+        if (const int status = exportFrom(state, normalizeTo); status != kSuccess) return status;
+    }
+    if (problems.empty()) return kSuccess;
+    fail(std::to_string(problems.size()) + " problem(s) in " + in);
+    return kBadInput;
+}
+
+int writeKeys(const GlobalOptions& global, const std::string& in) {
+    AppState profile;
+    profile.buildKeyTables();
+    if (!importInto(profile, in)) return kBadInput;
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    profile.device = &session.device;
+    TerminalProgress progress("Writing keys", kLastKeyProgress);
+    const bool ok = writeKeyboardKeys(profile, &progress);
+    progress.finish();
+    if (!ok) return transferFailed("writing the keys", &progress, kLastKeyProgress + 1);
+    std::this_thread::sleep_for(kAfterKeyWrite);
+    return kSuccess;
+}
+
+int readKeys(const GlobalOptions& global, const std::string& out) {
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    AppState& state = session.state;
+    state.resetToDefaults(state.deviceType);
+    TerminalProgress progress("Reading keys", kLastKeyProgress);
+    const bool keysRead = readKeyboardKeys(state, &progress);
+    progress.finish();
+    if (!keysRead) return transferFailed("reading the keys", &progress, kLastKeyProgress + 1);
+    std::this_thread::sleep_for(kBetweenKeyAndLightRead);
+    if (!readKeyboardLight(state)) return transferFailed("reading the backlight");
+    return exportFrom(state, out);
+}
+
+int writeLight(const GlobalOptions& global, const std::string& in) {
+    AppState profile;
+    profile.buildKeyTables();
+    if (!importInto(profile, in)) return kBadInput;
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    profile.device = &session.device;
+    return writeKeyboardLight(profile) ? kSuccess : transferFailed("writing the backlight");
+}
+
+int readLight(const GlobalOptions& global, const std::string& out) {
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    AppState& state = session.state;
+    state.resetToDefaults(state.deviceType);
+    if (!readKeyboardLight(state)) return transferFailed("reading the backlight");
+    return exportFrom(state, out);
+}
+
+int flashFirmware(const GlobalOptions& global, const std::string& firmware) {
+    const auto text = readWholeFile(firmware);
+    if (!text) {
+        fail("cannot read the firmware file " + firmware);
+        return kBadInput;
+    }
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    TerminalProgress progress("Updating firmware", kLastFirmwareProgress);
+    const auto result = session.device.WriteFirmwareToKeyboard(*text, &progress);
+    progress.finish();
+    if (result) return kSuccess;
+    if (result.error == FirmwareError::WriteFailed) {
+        fail("firmware download failed at line " + std::to_string(result.line) + " after " +
+             std::to_string(result.recordsSent) + " records; check the keyboard connection");
+        return kTransferFailed;
+    }
+    const std::string at = result.line > 0 ? ":" + std::to_string(result.line) : "";
+    fail("firmware file refused, nothing was sent: " + firmware + at + ": " +
+         firmwareErrorText(result.error));
+    return kBadInput;
+}
+
+int listKeys() {
+    AppState state;
+    state.buildKeyTables();
+    std::printf("%-28s %7s %6s\n", "Key", "KeyCode", "HWCode");
+    for (const auto& [code, name] : state.keyNames)
+        std::printf("%-28s %7d %6u\n", name.c_str(), code,
+                    code >= 0 && code < kKeyCodeTableSize ? state.codeToHw[static_cast<std::size_t>(code)]
+                                                          : 0u);
+    return kSuccess;
+}
+
+int doctor(const GlobalOptions& global) {
+    int exitCode = kSuccess;
+    if (!selectDevice(global, exitCode)) return exitCode;
+    const auto keyboards = ListKeyboards();
+    if (keyboards.empty()) {
+        std::printf("No keyboard found: no configuration interface of a known keyboard is present.\n"
+                    "Check the cable, or try another USB port.\n");
+        return kNoKeyboard;
+    }
+    CLumarHWI device;
+    if (!device.__createDev()) {
+        const OpenError error = device.lastOpenError();
+        std::printf("Keyboard found at %s (product %04x, type %d), but it cannot be opened: %s.\n",
+                    keyboards.front().path.c_str(), keyboards.front().productId, keyboards.front().type,
+                    openErrorText(error).text);
+        if (error == OpenError::PermissionDenied) std::printf("The %s.\n", permissionAdvice().c_str());
+        if (error == OpenError::Busy) std::printf("Close the other program that uses the keyboard.\n");
+        return openErrorText(error).exitCode;
+    }
+    std::string version;
+    const bool versionRead = device.ReadKeyboardVersion(version);
+    std::printf("All well: keyboard at %s, product %04x, type %d, firmware %s.\n",
+                keyboards.front().path.c_str(), keyboards.front().productId, keyboards.front().type,
+                versionRead ? version.c_str() : "(no answer to the version request)");
+    device.__closeDev();
+    return versionRead ? kSuccess : kTransferFailed;
+}
+
+} // namespace tovik::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tovik::cli {
+
+// Options that come before the command.
+struct GlobalOptions {
+    std::optional<std::string> virtualKeyboard; // option string; empty for the defaults
+    std::string traceFile;                      // empty: no trace
+};
+
+// Each command returns the process's exit status (ExitCode.h) and prints its failures as
+// one line on standard error.
+int listKeyboards(const GlobalOptions& global);
+int showVersion(const GlobalOptions& global);
+int exportDefaults(int type, const std::string& out);
+int checkProfile(const std::string& in, const std::string& normalizeTo);
+int writeKeys(const GlobalOptions& global, const std::string& in);
+int readKeys(const GlobalOptions& global, const std::string& out);
+int writeLight(const GlobalOptions& global, const std::string& in);
+int readLight(const GlobalOptions& global, const std::string& out);
+int flashFirmware(const GlobalOptions& global, const std::string& firmware);
+int listKeys();
+int doctor(const GlobalOptions& global);
+
+} // namespace tovik::cli

@@ -1,0 +1,115 @@
+#include "cli/ProfileCheck.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+namespace tovik::cli {
+namespace {
+
+// The keyboard's limits for the list kinds.
+constexpr std::size_t kMaxComboKeys = 6;
+constexpr std::size_t kMaxEmulationKeys = 6;
+constexpr std::size_t kMaxMacroStepsTimed = 1600;   // with the fixed interval
+constexpr std::size_t kMaxMacroStepsRecorded = 799; // with recorded delays (delay items count)
+constexpr int32_t kMaxEmulationDelay = 6000;
+
+// Codes each single-code kind may carry.
+struct CodeRange {
+    AssignKind kind;
+    int32_t first;
+    int32_t last;
+};
+constexpr std::array kCodeRanges{
+    CodeRange{AssignKind::Single, 1, 107},       CodeRange{AssignKind::Single, 160, 160},
+    CodeRange{AssignKind::Multimedia, 108, 125}, CodeRange{AssignKind::Mouse, 126, 134},
+    CodeRange{AssignKind::Mouse, 199, 199},      CodeRange{AssignKind::Function, 135, 162},
+    CodeRange{AssignKind::Power, 75, 77},
+};
+
+bool codeFitsKind(AssignKind kind, int32_t hw) {
+    if (kind == AssignKind::Function && hw == 160) return false;
+    for (const auto& r : kCodeRanges)
+        if (r.kind == kind && hw >= r.first && hw <= r.last) return true;
+    return false;
+}
+
+bool isDelayItem(std::string_view text) {
+    if (text.size() < 6 || text.front() != '[' || !text.ends_with(" ms]")) return false;
+    const std::string_view digits = text.substr(1, text.size() - 5);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
+
+std::string where(int32_t key, int32_t level) {
+    return std::string(level == 0 ? "top layer" : "Fn layer") + ", key " + std::to_string(key) + ": ";
+}
+
+void checkItems(const AppState& state, const ViewList& list, bool delaysAllowed, const std::string& at,
+                std::vector<std::string>& problems) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string& item = list.items()[i];
+        const bool delay = isDelayItem(item);
+        if (delay && delaysAllowed) continue;
+        if (delay || state.valueForLabel(item) == 0)
+            problems.push_back(at + "item " + std::to_string(i + 1) + " \"" + item +
+                               "\" is no key name and would be sent as 0");
+    }
+}
+
+void checkLimit(std::size_t count, std::size_t limit, const char* what, const std::string& at,
+                std::vector<std::string>& problems) {
+    if (count > limit)
+        problems.push_back(at + what + " has " + std::to_string(count) +
+                           " items; the keyboard takes at most " + std::to_string(limit));
+}
+
+} // namespace
+
+std::vector<std::string> checkConfiguration(const AppState& state) {
+    std::vector<std::string> problems;
+    for (int32_t level = 0; level < kLayerCount; ++level) {
+        for (int32_t key = 1; key <= kKeyCount; ++key) {
+            const int32_t slot = AppState::slotIndex(key, level);
+            const int32_t mode = state.modes[slot];
+            const int32_t hw = state.hwCodes[slot];
+            const ViewList& list = state.comboKeys[slot];
+            const std::string at = where(key, level);
+            if (mode < 0 || mode > static_cast<int32_t>(AssignKind::Power)) {
+                problems.push_back(at + "unknown mode " + std::to_string(mode));
+                continue;
+            }
+            switch (static_cast<AssignKind>(mode)) {
+            case AssignKind::NotSet:
+                break;
+            case AssignKind::Combo:
+                checkLimit(list.size(), kMaxComboKeys, "combination", at, problems);
+                checkItems(state, list, false, at, problems);
+                break;
+            case AssignKind::Emulation:
+                checkLimit(list.size(), kMaxEmulationKeys, "emulation", at, problems);
+                checkItems(state, list, false, at, problems);
+                if (list.Delay < 0 || list.Delay > kMaxEmulationDelay)
+                    problems.push_back(at + "emulation interval " + std::to_string(list.Delay) +
+                                       " ms is outside 0 to 6000");
+                break;
+            case AssignKind::Macro:
+                checkLimit(list.size(), list.IsAutoInterval ? kMaxMacroStepsTimed : kMaxMacroStepsRecorded,
+                           "macro", at, problems);
+                checkItems(state, list, !list.IsAutoInterval, at, problems);
+                if (list.PlayMode < 0 || list.PlayMode > 2)
+                    problems.push_back(at + "macro play mode " + std::to_string(list.PlayMode) +
+                                       " is unknown");
+                break;
+            default:
+                if (!codeFitsKind(static_cast<AssignKind>(mode), hw))
+                    problems.push_back(at + "code " + std::to_string(hw) + " is out of range for mode " +
+                                       std::to_string(mode));
+            }
+        }
+    }
+    return problems;
+}
+
+} // namespace tovik::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/AppState.h"
+
+namespace tovik::cli {
+
+// What would go wrong if the configuration were written to the keyboard: one line each,
+// naming the layer and key.
+std::vector<std::string> checkConfiguration(const AppState& state);
+
+} // namespace tovik::cli

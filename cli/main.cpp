@@ -1,0 +1,93 @@
+// tovikctl: the keyboard's transfers and profiles from the command line.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <functional>
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+
+using namespace tovik::cli;
+
+int main(int argc, char** argv) {
+    CLI::App app{"tovikctl: configure the keyboard and its profiles from the command line"};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "Show the help of every command");
+
+    GlobalOptions global;
+    std::string virtualOptions;
+    auto* virtualOption =
+        app.add_option("--virtual-keyboard", virtualOptions,
+                       "Use the software keyboard instead of the real one; OPTIONS is a comma-separated "
+                       "list of key=value pairs such as pid=4011,state=FILE")
+            ->expected(0, 1)
+            ->type_name("OPTIONS");
+    app.add_option("--trace", global.traceFile, "Write every report of this run to FILE (replaced)")
+        ->type_name("FILE");
+
+    std::function<int()> run;
+    auto command = [&](const char* name, const char* help) {
+        auto* sub = app.add_subcommand(name, help);
+        return sub;
+    };
+
+    command("list", "List the keyboards found: path, product id, keyboard type")->callback([&] {
+        run = [&] { return listKeyboards(global); };
+    });
+    command("version", "Show the keyboard's firmware version")->callback([&] {
+        run = [&] { return showVersion(global); };
+    });
+
+    int type = 0;
+    std::string file;
+    std::string normalizeTo;
+    auto* defaults = command("defaults", "Export the default configuration of a keyboard type");
+    defaults->add_option("--type", type, "Keyboard type")->required()->check(CLI::Range(1, 5));
+    defaults->add_option("OUT", file, "Profile to write")->required();
+    defaults->callback([&] { run = [&] { return exportDefaults(type, file); }; });
+
+    auto* check = command("check", "Import a profile and list what would go wrong on the keyboard");
+    check->add_option("IN", file, "Profile to check")->required();
+    check->add_option("--normalize", normalizeTo, "Export what was imported to this file")->type_name("OUT");
+    check->callback([&] { run = [&] { return checkProfile(file, normalizeTo); }; });
+
+    auto* write = command("write", "Write a profile's key settings to the keyboard");
+    write->add_option("IN", file, "Profile to write")->required();
+    write->callback([&] { run = [&] { return writeKeys(global, file); }; });
+
+    auto* read = command("read", "Read the key settings and the backlight from the keyboard into a profile");
+    read->add_option("OUT", file, "Profile to write")->required();
+    read->callback([&] { run = [&] { return readKeys(global, file); }; });
+
+    auto* lightWrite = command("light-write", "Write a profile's backlight colours to the keyboard");
+    lightWrite->add_option("IN", file, "Profile to write")->required();
+    lightWrite->callback([&] { run = [&] { return writeLight(global, file); }; });
+
+    auto* lightRead = command("light-read", "Read the backlight from the keyboard into a profile");
+    lightRead->add_option("OUT", file, "Profile to write")->required();
+    lightRead->callback([&] { run = [&] { return readLight(global, file); }; });
+
+    auto* flash = command("flash", "Download a firmware file (Intel HEX) to the keyboard");
+    flash->add_option("FIRMWARE", file, "Firmware file")->required();
+    flash->callback([&] { run = [&] { return flashFirmware(global, file); }; });
+
+    command("keys", "List the key names with their KeyCode and HWCode")->callback([&] {
+        run = [&] { return listKeys(); };
+    });
+    command("doctor", "Tell why the keyboard cannot be used, or that all is well")->callback([&] {
+        run = [&] { return doctor(global); };
+    });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "tovikctl: %s (see --help)\n", e.what());
+        return kBadInput;
+    }
+    if (virtualOption->count() > 0) global.virtualKeyboard = virtualOptions;
+    return run ? run() : kBadInput;
+}
