@@ -74,6 +74,11 @@ using namespace tovik::hwi;
 bool SelectVirtualKeyboard(std::string_view options, std::string& error) {
     const auto parsed = parseVirtualKeyboardOptions(options, error);
     if (!parsed) return false;
+    // The keyboard being replaced may share the state file: its memory goes there first.
+    if (auto previous = CurrentVirtualKeyboard()) {
+        std::string ignored;
+        previous->saveState(ignored);
+    }
     auto keyboard = VirtualKeyboard::create(*parsed, error);
     if (!keyboard) return false;
     useBackend(std::move(keyboard));

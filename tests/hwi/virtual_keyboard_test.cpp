@@ -344,9 +344,7 @@ TEST_F(VirtualKeyboardTest, StateFileKeepsMemoryFromOneRunToTheNext) {
     std::array<uint8_t, 252> area{};
     area[0] = 0xFF;
     area[251] = 0x42;
-    keyboard->setLightArea(area);
-    std::string error;
-    ASSERT_TRUE(keyboard->saveState(error)) << error;
+    keyboard->setLightArea(area); // kept when the next keyboard is selected
     EXPECT_FALSE(std::filesystem::exists(state + ".tmp"));
 
     util.reset();
