@@ -51,11 +51,9 @@ std::unique_ptr<AppState> generate(int steps) {
     s->resetToDefaults(1);
     std::vector<int> keys;
     for (const auto& [code, name] : s->keyNames)
-        // pugixml leaves ' and > unescaped in attributes and the reference's output filter
-        // would take " /" for the end of a tag: names with them would make the files differ.
-        if (s->codeToHw[code] != 0 && name.find_first_of("'>") == std::string::npos &&
-            name.find(" /") == std::string::npos)
-            keys.push_back(code);
+        // pugixml leaves ' and > unescaped in attributes: names with them would make the
+        // two files differ.
+        if (s->codeToHw[code] != 0 && name.find_first_of("'>") == std::string::npos) keys.push_back(code);
     std::mt19937 rng(20240601u);
     const struct {
         ViewList* list;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <pugixml.hpp>
 #include <string>
 
@@ -30,49 +31,51 @@ void writeList(pugi::xml_node parent, const ViewList& list) {
 }
 
 // Profiles are one element per line with CR LF and "/>" without a blank; pugixml writes
-// LF and " />", so its output is rewritten on the way to the file.
+// LF and " />", so its output is rewritten line by line on the way to the file.
 class ProfileWriter : public pugi::xml_writer {
 public:
-    explicit ProfileWriter(int fd) : fd_(fd) { buf_.reserve(1 << 16); }
+    explicit ProfileWriter(int fd) : fd_(fd) { buf_.reserve(1 << 17); }
     void write(const void* data, size_t size) override {
         const char* p = static_cast<const char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            const char c = p[i];
-            if (pendingBlank_) {
-                pendingBlank_ = false;
-                if (c != '/') buf_.push_back(' ');
+        const char* const end = p + size;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (nl == nullptr) {
+                buf_.append(p, end);
+                break;
             }
-            if (c == ' ') {
-                pendingBlank_ = true;
-                continue;
+            buf_.append(p, nl);
+            if (buf_.size() >= 3 && buf_.compare(buf_.size() - 3, 3, " />") == 0) {
+                buf_.erase(buf_.size() - 3, 1);
             }
-            if (c == '\n') buf_.push_back('\r');
-            buf_.push_back(c);
+            buf_ += "\r\n";
+            p = nl + 1;
         }
-        if (buf_.size() >= (1 << 16)) flush();
+        if (buf_.size() >= (1 << 16)) {
+            // Whole lines only: the end of the last one may still need its blank removed.
+            const size_t keep = buf_.size() - (buf_.rfind('\n') + 1);
+            flush(buf_.size() - keep);
+        }
     }
     bool finish() {
-        if (pendingBlank_) buf_.push_back(' ');
-        flush();
+        flush(buf_.size());
         return ok_;
     }
 
 private:
-    void flush() {
+    void flush(size_t count) {
         size_t done = 0;
-        while (done < buf_.size()) {
-            const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
-            if (n <= 0) {
+        while (done < count && ok_) {
+            const ssize_t n = ::write(fd_, buf_.data() + done, count - done);
+            if (n <= 0)
                 ok_ = false;
-                break;
-            }
-            done += static_cast<size_t>(n);
+            else
+                done += static_cast<size_t>(n);
         }
-        buf_.clear();
+        buf_.erase(0, count);
     }
     int fd_;
     std::string buf_;
-    bool pendingBlank_ = false;
     bool ok_ = true;
 };
 
