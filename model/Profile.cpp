@@ -325,7 +325,7 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path) 
                 AppState::slotIndex(static_cast<int32_t>(id), static_cast<int32_t>(level)));
             c.modes[slot] = attr32(doc, "Mode");
             c.hwCodes[slot] = attr32(doc, "HWCode");
-            c.comboKeys[slot].clear();
+            c.comboKeys[slot] = ViewList(); // a KEY read twice must not keep the first one's view
             if (doc.enterElement()) {
                 if (doc.findElement("ComboKey") && doc.enterElement()) {
                     reader.read(c.comboKeys[slot]);
