@@ -301,6 +301,15 @@ TEST_F(Profile, HandWrittenFiles) {
              EXPECT_EQ(s.modes[169], 6);
              EXPECT_EQ(s.comboKeys[169].items(), (std::vector<std::string>{"", "one"}));
          }},
+        {"a KEY given twice: the last one counts",
+         "<Tovik><CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"2\" HWCode=\"3\"><ComboKey>"
+         "<List SizeOfView=\"9\"><x ID=\"0\" t1=\"A\"/></List></ComboKey></KEY>"
+         "<KEY ID=\"5\" Level=\"1\" Mode=\"1\" HWCode=\"4\"/></CurrentSettings></Tovik>",
+         [](const AppState& s) {
+             EXPECT_EQ(s.modes[11], 1);
+             EXPECT_EQ(s.hwCodes[11], 4);
+             EXPECT_EQ(s.comboKeys[11], ViewList());
+         }},
         {"numbers are read as the C library reads them and stored unchecked",
          "<Tovik><BackgroundLightSettings><AREA ID=\" 2\" Red=\"300\" Green=\"-4x\" Blue=\"99999999999\"/>"
          "</BackgroundLightSettings><CurrentSettings><KEY ID=\"+3\" Level=\"1\" Mode=\"abc\" HWCode=\"-12\"/>"
