@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -143,6 +144,30 @@ int transferFailed(const std::string& what, const TerminalProgress* progress = n
     return kTransferFailed;
 }
 
+// Imports the profile first (a bad file is bad input whether or not a keyboard is there),
+// then opens the keyboard and runs the transfer on the profile.
+int withProfileOnKeyboard(const GlobalOptions& global, const std::string& in,
+                          const std::function<int(AppState&)>& transfer) {
+    AppState profile;
+    profile.buildKeyTables();
+    if (!importInto(profile, in)) return kBadInput;
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    profile.device = &session.device;
+    return transfer(profile);
+}
+
+// Starts from the defaults of the attached keyboard's type, runs the read and exports the
+// result; nothing is written to `out` when the read failed.
+int fromKeyboardDefaults(const GlobalOptions& global, const std::string& out,
+                         const std::function<int(AppState&)>& read) {
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    session.state.resetToDefaults(session.state.deviceType);
+    const int status = read(session.state);
+    return status == kSuccess ? exportFrom(session.state, out) : status;
+}
+
 struct FirmwareErrorText {
     FirmwareError error;
     const char* text;
@@ -223,51 +248,37 @@ int checkProfile(const std::string& in, const std::string& normalizeTo) {
 }
 
 int writeKeys(const GlobalOptions& global, const std::string& in) {
-    AppState profile;
-    profile.buildKeyTables();
-    if (!importInto(profile, in)) return kBadInput;
-    Session session(global);
-    if (!session.ok()) return session.exitCode;
-    profile.device = &session.device;
-    TerminalProgress progress("Writing keys", kLastKeyProgress);
-    const bool ok = writeKeyboardKeys(profile, &progress);
-    progress.finish();
-    if (!ok) return transferFailed("writing the keys", &progress, kLastKeyProgress + 1);
-    std::this_thread::sleep_for(kAfterKeyWrite);
-    return kSuccess;
+    return withProfileOnKeyboard(global, in, [](AppState& profile) {
+        TerminalProgress progress("Writing keys", kLastKeyProgress);
+        const bool ok = writeKeyboardKeys(profile, &progress);
+        progress.finish();
+        if (!ok) return transferFailed("writing the keys", &progress, kLastKeyProgress + 1);
+        std::this_thread::sleep_for(kAfterKeyWrite);
+        return int(kSuccess);
+    });
 }
 
 int readKeys(const GlobalOptions& global, const std::string& out) {
-    Session session(global);
-    if (!session.ok()) return session.exitCode;
-    AppState& state = session.state;
-    state.resetToDefaults(state.deviceType);
-    TerminalProgress progress("Reading keys", kLastKeyProgress);
-    const bool keysRead = readKeyboardKeys(state, &progress);
-    progress.finish();
-    if (!keysRead) return transferFailed("reading the keys", &progress, kLastKeyProgress + 1);
-    std::this_thread::sleep_for(kBetweenKeyAndLightRead);
-    if (!readKeyboardLight(state)) return transferFailed("reading the backlight");
-    return exportFrom(state, out);
+    return fromKeyboardDefaults(global, out, [](AppState& state) {
+        TerminalProgress progress("Reading keys", kLastKeyProgress);
+        const bool keysRead = readKeyboardKeys(state, &progress);
+        progress.finish();
+        if (!keysRead) return transferFailed("reading the keys", &progress, kLastKeyProgress + 1);
+        std::this_thread::sleep_for(kBetweenKeyAndLightRead);
+        return readKeyboardLight(state) ? int(kSuccess) : transferFailed("reading the backlight");
+    });
 }
 
 int writeLight(const GlobalOptions& global, const std::string& in) {
-    AppState profile;
-    profile.buildKeyTables();
-    if (!importInto(profile, in)) return kBadInput;
-    Session session(global);
-    if (!session.ok()) return session.exitCode;
-    profile.device = &session.device;
-    return writeKeyboardLight(profile) ? kSuccess : transferFailed("writing the backlight");
+    return withProfileOnKeyboard(global, in, [](AppState& profile) {
+        return writeKeyboardLight(profile) ? int(kSuccess) : transferFailed("writing the backlight");
+    });
 }
 
 int readLight(const GlobalOptions& global, const std::string& out) {
-    Session session(global);
-    if (!session.ok()) return session.exitCode;
-    AppState& state = session.state;
-    state.resetToDefaults(state.deviceType);
-    if (!readKeyboardLight(state)) return transferFailed("reading the backlight");
-    return exportFrom(state, out);
+    return fromKeyboardDefaults(global, out, [](AppState& state) {
+        return readKeyboardLight(state) ? int(kSuccess) : transferFailed("reading the backlight");
+    });
 }
 
 int flashFirmware(const GlobalOptions& global, const std::string& firmware) {
