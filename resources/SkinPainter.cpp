@@ -24,6 +24,9 @@ namespace mw = tovik::layout::main_window;
 namespace pw = tovik::layout::progress_window;
 namespace sb = tovik::layout::scroll_bar_skin;
 
+// The backlight editor's and the firmware window's pictures (DialogPictures.cpp).
+QImage drawDialogPicture(int id);
+
 namespace {
 
 enum class State { Normal, Hover, Selected };
@@ -392,6 +395,15 @@ const std::array<PictureDrawer, layout::kPictures.size()> kDrawers{{
     {pw::kBackgroundPicture, [] { return progressWindow(State::Normal); }},
     {pw::kHoverPicture, [] { return progressWindow(State::Hover); }},
     {pw::kSelectedPicture, [] { return progressWindow(State::Selected); }},
+    {layout::backlight::kBackgroundPicture,
+     [] { return drawDialogPicture(layout::backlight::kBackgroundPicture); }},
+    {layout::backlight::kSelectedPicture,
+     [] { return drawDialogPicture(layout::backlight::kSelectedPicture); }},
+    {layout::firmware::kBackgroundPicture,
+     [] { return drawDialogPicture(layout::firmware::kBackgroundPicture); }},
+    {layout::firmware::kHoverPicture, [] { return drawDialogPicture(layout::firmware::kHoverPicture); }},
+    {layout::firmware::kSelectedPicture,
+     [] { return drawDialogPicture(layout::firmware::kSelectedPicture); }},
 }};
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "BacklightLayout.h"
+#include "FirmwareLayout.h"
 #include "MainWindowLayout.h"
 #include "ProgressWindowLayout.h"
 #include "ScrollBarSkinLayout.h"
@@ -23,6 +25,11 @@ inline constexpr std::array kPictures{
     PictureSpec{progress_window::kBackgroundPicture, progress_window::kSize},
     PictureSpec{progress_window::kHoverPicture, progress_window::kSize},
     PictureSpec{progress_window::kSelectedPicture, progress_window::kSize},
+    PictureSpec{backlight::kBackgroundPicture, backlight::kSize},
+    PictureSpec{backlight::kSelectedPicture, backlight::kSize},
+    PictureSpec{firmware::kBackgroundPicture, firmware::kSize},
+    PictureSpec{firmware::kHoverPicture, firmware::kSize},
+    PictureSpec{firmware::kSelectedPicture, firmware::kSize},
 };
 
 } // namespace tovik::layout
