@@ -48,11 +48,10 @@ int main(int argc, char** argv) {
         fail(problem);
         return 2;
     }
-    if (auto error = app.loadResources(CLumarApp::defaultBundlePath())) {
+    if (auto error = app.prepare(CLumarApp::defaultBundlePath())) {
         fail(*error);
         return 1;
     }
-    app.state().buildKeyTables();
 
     int status = 0;
     {

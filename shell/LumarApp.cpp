@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QResource>
 
 #include "SkinPictures.h"
@@ -44,9 +45,12 @@ std::optional<QString> CLumarApp::loadResources(const QString& bundlePath) {
             .arg(shown);
     }
     bundlePath_ = bundlePath;
+    // Only the headers are read here; a picture is decoded when a window first draws it, so start-up
+    // pays for the main window's pictures alone.
     for (const auto& spec : tovik::layout::kPictures) {
-        QPixmap pixmap(QStringLiteral(":/pictures/%1.png").arg(spec.id));
-        if (pixmap.isNull() || pixmap.width() != spec.size.width || pixmap.height() != spec.size.height) {
+        QImageReader reader(picturePath(spec.id));
+        const QSize size = reader.size();
+        if (!reader.canRead() || size.width() != spec.size.width || size.height() != spec.size.height) {
             releaseResources();
             return QStringLiteral(
                        "界面资源文件已损坏：%1（图片 %2）\nThe interface resource file is damaged: %1 "
@@ -54,12 +58,20 @@ std::optional<QString> CLumarApp::loadResources(const QString& bundlePath) {
                 .arg(shown)
                 .arg(spec.id);
         }
-        pictures_[spec.id] = pixmap;
+        pictures_.emplace(spec.id, Picture{});
     }
     return std::nullopt;
 }
 
+QString CLumarApp::picturePath(int id) {
+    return QStringLiteral(":/pictures/%1.png").arg(id);
+}
+
 void CLumarApp::releaseResources() {
+    // Prefetches still running finish before the bundle they read goes away.
+    for (auto& [id, picture] : pictures_) {
+        if (picture.pending.valid()) picture.pending.wait();
+    }
     pictures_.clear();
     if (!bundlePath_.isEmpty()) {
         QResource::unregisterResource(bundlePath_);
@@ -70,7 +82,34 @@ void CLumarApp::releaseResources() {
 const QPixmap& CLumarApp::picture(int id) const {
     static const QPixmap none;
     const auto it = pictures_.find(id);
-    return it == pictures_.end() ? none : it->second;
+    if (it == pictures_.end()) return none;
+    Picture& picture = it->second;
+    if (!picture.pixmap) {
+        picture.pixmap =
+            picture.pending.valid() ? QPixmap::fromImage(picture.pending.get()) : QPixmap(picturePath(id));
+        picture.pending = {};
+    }
+    return *picture.pixmap;
+}
+
+void CLumarApp::prefetchPictures(std::span<const int> ids) {
+    for (int id : ids) {
+        const auto it = pictures_.find(id);
+        if (it == pictures_.end() || it->second.pixmap || it->second.pending.valid()) continue;
+        it->second.pending =
+            std::async(std::launch::async, [path = picturePath(id)] { return QImage(path); });
+    }
+}
+
+std::optional<QString> CLumarApp::prepare(const QString& bundlePath) {
+    if (auto error = loadResources(bundlePath)) return error;
+    // The first paint of the main window needs its background and, for the marked keys, its selected
+    // picture; the two decode side by side while the window is built.
+    namespace mw = tovik::layout::main_window;
+    static constexpr int kFirstPaint[] = {mw::kSelectedPicture, mw::kBackgroundPicture};
+    prefetchPictures(kFirstPaint);
+    state_.buildKeyTables();
+    return std::nullopt;
 }
 
 const QFont& CLumarApp::fontEntry(int index) const {

@@ -6,8 +6,10 @@
 #include <QPixmap>
 #include <QString>
 #include <array>
+#include <future>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "TovikHWI/LumarHWI.h"
 #include "model/AppState.h"
@@ -29,11 +31,16 @@ public:
     // Registers the picture bundle and loads every picture the windows need. On failure answers the
     // reason in both languages and leaves no bundle registered.
     std::optional<QString> loadResources(const QString& bundlePath);
+    // Decodes pictures on worker threads so they are ready when a window first draws them.
+    void prefetchPictures(std::span<const int> ids);
+    // Start-up before the main window: the bundle, the main window's pictures, the key tables and the
+    // language. On failure answers the reason in both languages.
+    std::optional<QString> prepare(const QString& bundlePath);
     // The bundle beside the program.
     static QString defaultBundlePath();
     void releaseResources();
 
-    // A picture by resource id; a null pixmap when the bundle has none.
+    // A picture by resource id, decoded on first use; a null pixmap when the bundle has none.
     const QPixmap& picture(int id) const;
     // Entry i has a character height of i pixels (entry 0: the face's default height).
     const QFont& fontEntry(int index) const;
@@ -49,7 +56,13 @@ private:
 
     tovik::AppState state_;
     CLumarHWI device_;
-    std::map<int, QPixmap> pictures_;
+    static QString picturePath(int id);
+
+    struct Picture {
+        std::optional<QPixmap> pixmap;
+        std::shared_future<QImage> pending; // a prefetch under way
+    };
+    mutable std::map<int, Picture> pictures_;
     std::array<QFont, kFontCount> fonts_;
     QBrush editBrush_{QColor(45, 45, 45)};
     QString bundlePath_;

@@ -65,17 +65,16 @@ void CSkinWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, backgroundPicture());
     preparePaint();
-    const QPixmap& selected = selectedPicture();
-    const QPixmap& hover = hoverPicture();
+    // State pictures are fetched only when a control needs them: the first fetch decodes the picture.
     for (auto& c : controls_) {
         if (c.isEmpty() || !isActive(c)) continue;
         decorate(painter, c);
         const QRect r = c.qrect();
         // Each state picture is window-sized: a control's look is its own rectangle of that picture.
         if (c.selected) {
-            painter.drawPixmap(r, selected, r);
+            painter.drawPixmap(r, selectedPicture(), r);
         } else if (c.contains(mousePoint_) && showsHover(c)) {
-            painter.drawPixmap(r, hover, r);
+            painter.drawPixmap(r, hoverPicture(), r);
         }
         if (drawsCaption(c)) paintCaption(painter, c);
     }

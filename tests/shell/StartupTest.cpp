@@ -17,7 +17,7 @@ TEST(Startup, BundleBesideTheProgramHoldsEveryPictureAtItsWindowSize) {
         EXPECT_EQ(p.width(), spec.size.width) << spec.id;
         EXPECT_EQ(p.height(), spec.size.height) << spec.id;
     }
-    EXPECT_TRUE(app->picture(128).isNull()); // a window not in the bundle gets a null picture
+    EXPECT_TRUE(app->picture(9999).isNull()); // an id the bundle does not have
 }
 
 TEST(Startup, MissingOrDamagedBundleIsRefusedWithTheReasonInBothLanguages) {

@@ -1,0 +1,177 @@
+// Start-up to the first painted main window, against a minimal Qt program that shows one window of the
+// same size and picture; and one full repaint of the main window. Prints the ratios at the end.
+// Run under Xvfb (xvfb-run) for a real display, or with QT_QPA_PLATFORM=offscreen.
+
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QResource>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "LumarApp.h"
+#include "LumarDlg.h"
+#include "MainWindowLayout.h"
+#include "TovikHWI/DeviceSelection.h"
+
+namespace mw = tovik::layout::main_window;
+
+namespace {
+
+// Notices the first paint of a window.
+class PaintProbe : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+void waitForPaint(QWidget& window) {
+    PaintProbe probe;
+    window.installEventFilter(&probe);
+    window.show();
+    while (!probe.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The paint event is handled within the same dispatch, so the window is drawn now.
+    QCoreApplication::processEvents();
+    window.removeEventFilter(&probe);
+}
+
+// What a minimal program does: one frameless window showing one picture from the same bundle.
+class MinimalWindow : public QWidget {
+public:
+    MinimalWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+    QPixmap picture;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, picture); }
+};
+
+void BM_MinimalStartup(benchmark::State& state) {
+    const QString bundle = CLumarApp::defaultBundlePath();
+    for (auto _ : state) {
+        QPixmapCache::clear();
+        QResource::registerResource(bundle);
+        {
+            MinimalWindow window;
+            window.picture = QPixmap(QStringLiteral(":/pictures/%1.png").arg(mw::kBackgroundPicture));
+            window.setFixedSize(window.picture.size());
+            waitForPaint(window);
+        }
+        QResource::unregisterResource(bundle);
+    }
+}
+BENCHMARK(BM_MinimalStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TovikStartup(benchmark::State& state) {
+    CLumarApp& app = *CLumarApp::instance();
+    for (auto _ : state) {
+        QPixmapCache::clear();
+        // The program's own start-up sequence.
+        if (app.prepare(CLumarApp::defaultBundlePath())) {
+            state.SkipWithError("no picture bundle beside the benchmark");
+            return;
+        }
+        {
+            CLumarDlg window;
+            if (!window.initialise()) {
+                state.SkipWithError("the virtual keyboard did not open");
+                return;
+            }
+            waitForPaint(window);
+        }
+        app.device().__closeDev();
+        app.releaseResources();
+    }
+}
+BENCHMARK(BM_TovikStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MinimalRepaint(benchmark::State& state) {
+    QResource::registerResource(CLumarApp::defaultBundlePath());
+    MinimalWindow window;
+    window.picture = QPixmap(QStringLiteral(":/pictures/%1.png").arg(mw::kBackgroundPicture));
+    window.setFixedSize(window.picture.size());
+    waitForPaint(window);
+    for (auto _ : state)
+        window.repaint();
+    QResource::unregisterResource(CLumarApp::defaultBundlePath());
+}
+BENCHMARK(BM_MinimalRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowRepaint(benchmark::State& state) {
+    CLumarApp& app = *CLumarApp::instance();
+    if (app.loadResources(CLumarApp::defaultBundlePath())) {
+        state.SkipWithError("no picture bundle beside the benchmark");
+        return;
+    }
+    app.state().buildKeyTables();
+    {
+        CLumarDlg window;
+        if (!window.initialise()) {
+            state.SkipWithError("the virtual keyboard did not open");
+            return;
+        }
+        waitForPaint(window);
+        // A key under the pointer and the Fn layer, so every kind of copy and caption is drawn.
+        window.dispatchCommand(mw::kLayer);
+        const auto& key = mw::keys()[50].rect;
+        window.hoverHitTest(window.mapToGlobal(QPoint(key.left + 5, key.top + 5)));
+        for (auto _ : state)
+            window.repaint();
+    }
+    app.device().__closeDev();
+    app.releaseResources();
+}
+BENCHMARK(BM_MainWindowRepaint)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> milliseconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (!run.error_occurred) {
+                const std::string name = run.benchmark_name();
+                milliseconds[name.substr(0, name.find('/'))] =
+                    run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLumarApp app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    std::string error;
+    if (!SelectVirtualKeyboard("", error)) {
+        std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& ms = reporter.milliseconds;
+    if (ms.count("BM_MinimalStartup") && ms.count("BM_TovikStartup")) {
+        std::printf("start-up: Tovik %.2f ms, minimal program %.2f ms, ratio %.2f (target at most 1.5)\n",
+                    ms["BM_TovikStartup"], ms["BM_MinimalStartup"],
+                    ms["BM_TovikStartup"] / ms["BM_MinimalStartup"]);
+    }
+    if (ms.count("BM_MainWindowRepaint") && ms.count("BM_MinimalRepaint")) {
+        std::printf("full repaint: %.3f ms (target under 5 ms), %.2f times one picture copy\n",
+                    ms["BM_MainWindowRepaint"], ms["BM_MainWindowRepaint"] / ms["BM_MinimalRepaint"]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
