@@ -8,7 +8,9 @@
 
 #include "LumarApp.h"
 #include "LumarDlg.h"
+#include "ProgressWindow.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "device_ops/DeviceGuard.h"
 
 namespace {
 
@@ -52,15 +54,22 @@ int main(int argc, char** argv) {
         fail(*error);
         return 1;
     }
+    // The transfer workers reach the keyboard through the model.
+    app.state().device = &app.device();
 
     int status = 0;
     {
         CLumarDlg window;
         if (!window.initialise()) return 0;
+        window.hooks.runTransfer = [&app](CLumarDlg& owner, int mode) {
+            return runProgressTransfer(&owner, app.state(), mode);
+        };
         QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
         window.show();
         status = app.exec();
     }
+    // A cancelled transfer may still be running; it uses the device, which goes with the application.
+    tovik::DeviceGuard::joinWorker();
     app.releaseResources();
     return status;
 }
