@@ -1,0 +1,305 @@
+#include "LumarDialogFirmwareUpdate.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+
+#include "FirmwareLayout.h"
+#include "LumarApp.h"
+#include "device_ops/DeviceGuard.h"
+
+namespace fw = tovik::layout::firmware;
+using tovik::hwi::FirmwareError;
+
+namespace {
+
+// The library reports progress up to this value; it fills the bar.
+constexpr uintptr_t kLastProgress = 150;
+
+struct Outcome {
+    uintptr_t status;
+    const char* zh;
+    const char* en;
+};
+
+constexpr std::array kOutcomes{
+    Outcome{
+        CLumarDialogFirmwareUpdate::Downloaded,
+        "固件下载完成。\r\n请勿插拔USB直至三个状态指示灯同时闪烁则固件更新完成，请拔下USB重新上电。",
+        "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until three indicator "
+        "lights flash simultaneously.\r\nThen firmware updated completely,pleased unplug the USB and plug "
+        "in."},
+    Outcome{CLumarDialogFirmwareUpdate::Failed, "固件下载失败!", "Firmware download failed."},
+    Outcome{CLumarDialogFirmwareUpdate::CannotOpen, "打开固件文件失败", "Can't open firmware file"},
+    // A file too large to hold is a failed download, not silence.
+    Outcome{CLumarDialogFirmwareUpdate::NoMemory, "固件下载失败!", "Firmware download failed."},
+};
+
+struct Refusal {
+    FirmwareError error;
+    const char* zh;
+    const char* en;
+};
+
+// Why the library refused the text. It checks the whole file before sending, so nothing went out.
+constexpr std::array kRefusals{
+    Refusal{FirmwareError::EmptyText, "固件文件是空的，键盘未收到任何数据。",
+            "The firmware file is empty; nothing was sent to the keyboard."},
+    Refusal{FirmwareError::NotARecord, "固件文件第 %1 行不是固件记录（应以“:”开头），键盘未收到任何数据。",
+            "Line %1 of the firmware file is not a firmware record (it must start with \":\"); nothing "
+            "was sent to the keyboard."},
+    Refusal{FirmwareError::LineTooLong, "固件文件第 %1 行过长，键盘未收到任何数据。",
+            "Line %1 of the firmware file is too long; nothing was sent to the keyboard."},
+    Refusal{FirmwareError::BadHexDigit, "固件文件第 %1 行含有非十六进制字符，键盘未收到任何数据。",
+            "Line %1 of the firmware file holds a character that is not a hexadecimal digit; nothing was "
+            "sent to the keyboard."},
+    Refusal{FirmwareError::OddDigitCount, "固件文件第 %1 行的数字个数不完整，键盘未收到任何数据。",
+            "Line %1 of the firmware file has an odd number of digits; nothing was sent to the keyboard."},
+    Refusal{FirmwareError::RecordTooLong, "固件文件第 %1 行的记录过长，键盘未收到任何数据。",
+            "The record on line %1 of the firmware file is too long; nothing was sent to the keyboard."},
+    Refusal{FirmwareError::ByteCountMismatch, "固件文件第 %1 行的字节数与数据不符，键盘未收到任何数据。",
+            "The byte count on line %1 of the firmware file does not match its data; nothing was sent to "
+            "the keyboard."},
+    Refusal{FirmwareError::BadChecksum, "固件文件第 %1 行的校验和错误，键盘未收到任何数据。",
+            "The checksum on line %1 of the firmware file is wrong; nothing was sent to the keyboard."},
+    Refusal{FirmwareError::NoDevice, "键盘未连接。", "The keyboard is not connected."},
+    Refusal{FirmwareError::WriteFailed, "键盘未接收第 %1 行的记录，请检查键盘连接。",
+            "The keyboard did not take the record on line %1. Please check the keyboard connection."},
+};
+
+void showMessageBox(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString chooseFirmwareFile(QWidget* parent) {
+    // No filter and no default name: firmware files come under many names.
+    return QFileDialog::getOpenFileName(parent);
+}
+
+QColor toColor(tovik::layout::Rgb c) {
+    return QColor(tovik::layout::red(c), tovik::layout::green(c), tovik::layout::blue(c));
+}
+
+} // namespace
+
+// What the worker hands back besides its status.
+struct CLumarDialogFirmwareUpdate::Download {
+    tovik::hwi::FirmwareResult result;
+};
+
+CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(QWidget* owner)
+    : CSkinWindow(fw::kTableSize, {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture},
+                  toColor(fw::kColourKey), owner) {
+    setWindowTitle(QStringLiteral("Tovik"));
+    services.message = showMessageBox;
+    services.chooseFile = chooseFirmwareFile;
+    // This window stays centred on the screen, not over its owner.
+    setupWindow(false);
+    fillControls();
+    progress_ = 0;
+    CLumarApp::instance()->state().progressWindow = messageSink().get();
+    versionField_ = makeField(fw::kVersionField);
+    pathField_ = makeField(fw::kPathField);
+}
+
+CLumarDialogFirmwareUpdate::~CLumarDialogFirmwareUpdate() {
+    // The model must not keep a handle to a window that is gone; a running worker keeps its own.
+    tovik::AppState& state = CLumarApp::instance()->state();
+    if (state.progressWindow == messageSink().get()) state.progressWindow = nullptr;
+}
+
+void CLumarDialogFirmwareUpdate::fillControls() {
+    auto table = controls();
+    std::size_t slot = 0;
+    for (const auto& spec : fw::controls()) {
+        CSkinControl& c = table[slot++];
+        c = CSkinControl::fromSpec(spec);
+        c.setTip("zh-CN", QStringLiteral("tip"));
+    }
+}
+
+QLineEdit* CLumarDialogFirmwareUpdate::makeField(const tovik::layout::Rect& rect) {
+    auto* field = new QLineEdit(this);
+    field->setGeometry(rect.left, rect.top, rect.width(), rect.height());
+    field->setFont(CLumarApp::instance()->fontEntry(fw::kFieldFont));
+    // Read-only fields draw no caret, even when they have the focus; the text can still be selected.
+    field->setReadOnly(true);
+    field->setFrame(false);
+    field->setTextMargins(2, 0, 2, 0);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, toColor(fw::kFieldText));
+    palette.setBrush(QPalette::Base, CLumarApp::instance()->editBrush());
+    palette.setColor(QPalette::Highlight, toColor(fw::kFieldTextBackground));
+    palette.setColor(QPalette::HighlightedText, toColor(fw::kFieldText));
+    field->setPalette(palette);
+    return field;
+}
+
+QString CLumarDialogFirmwareUpdate::text(const char* zh, const char* en) const {
+    return QString::fromUtf8(language() == "en-US" ? en : zh);
+}
+
+QColor CLumarDialogFirmwareUpdate::captionColor(const CSkinControl& c) const {
+    return c.selected ? toColor(fw::kSelectedCaptionColour) : toColor(tovik::layout::kDefaultTextColour);
+}
+
+int CLumarDialogFirmwareUpdate::barWidth() const {
+    return std::clamp(progress_, 0, 100) * fw::kBar.width() / 100;
+}
+
+void CLumarDialogFirmwareUpdate::paintOverlay(QPainter& painter) {
+    const QRect bar(fw::kBar.left, fw::kBar.top, barWidth(), fw::kBar.height());
+    if (!bar.isEmpty()) painter.drawPixmap(bar, selectedPicture(), bar);
+}
+
+void CLumarDialogFirmwareUpdate::onCommand(int id) {
+    switch (id) {
+    case fw::kReadVersion:
+        readVersion();
+        return;
+    case fw::kOpen:
+        chooseFile();
+        return;
+    case fw::kUpdate:
+        startDownload();
+        return;
+    case fw::kClose:
+    case fw::kCancel:
+        close();
+        return;
+    default:
+        return;
+    }
+}
+
+void CLumarDialogFirmwareUpdate::close() {
+    // A download under way runs on to its end; its messages no longer reach this window.
+    progress_ = 0;
+    closed_ = true;
+    update();
+    reject();
+}
+
+void CLumarDialogFirmwareUpdate::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window as the close button does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    CSkinWindow::keyPressEvent(event);
+}
+
+void CLumarDialogFirmwareUpdate::readVersion() {
+    // A download holds the keyboard; a version request would interleave with its records.
+    if (!tovik::DeviceGuard::tryAcquire()) {
+        services.message(this,
+                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        return;
+    }
+    std::string version;
+    const bool ok = CLumarApp::instance()->device().ReadKeyboardVersion(version);
+    tovik::DeviceGuard::release();
+    if (ok) {
+        versionField_->setText(QString::fromStdString(version));
+        return;
+    }
+    if (language() == "zh-CN") {
+        services.message(this, QStringLiteral("读取键盘版本失败"));
+    } else if (language() == "en-US") {
+        services.message(this, QStringLiteral("Failed on reading keyboard version infomation"));
+    }
+}
+
+void CLumarDialogFirmwareUpdate::chooseFile() {
+    const QString chosen = services.chooseFile(this);
+    if (!chosen.isEmpty()) filePath_ = chosen;
+    pathField_->setText(filePath_);
+}
+
+void CLumarDialogFirmwareUpdate::startDownload() {
+    CLumarApp* app = CLumarApp::instance();
+    tovik::AppState& state = app->state();
+    if (tovik::DeviceGuard::busy()) {
+        services.message(this,
+                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        return;
+    }
+    state.firmwarePath = QFile::encodeName(filePath_).toStdString();
+
+    // The worker keeps what it uses: its own copy of the path, the device and a handle that drops its
+    // posts once this window is gone.
+    auto download = std::make_shared<Download>();
+    const std::shared_ptr<CMessageSink> sink = messageSink();
+    CLumarHWI* device = state.device ? state.device : &app->device();
+    const auto start = tovik::DeviceGuard::startWorker([download, sink, device, path = state.firmwarePath] {
+        uintptr_t status = CannotOpen;
+        try {
+            std::ifstream file(path, std::ios::binary);
+            if (file) {
+                const std::string text{std::istreambuf_iterator<char>(file),
+                                       std::istreambuf_iterator<char>()};
+                if (!file.bad()) {
+                    download->result = device->WriteFirmwareToKeyboard(text, sink.get());
+                    status = download->result ? Downloaded : Failed;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            status = NoMemory;
+        }
+        sink->post(WM_TRANSFER_DONE, status, 0);
+    });
+    if (start == tovik::DeviceGuard::Start::Busy) {
+        services.message(this,
+                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        return;
+    }
+    if (start != tovik::DeviceGuard::Start::Started) {
+        services.message(this, text("固件下载失败!", "Firmware download failed."));
+        return;
+    }
+    download_ = std::move(download);
+    progress_ = 1;
+    update();
+}
+
+void CLumarDialogFirmwareUpdate::onMessage(uint32_t message, uintptr_t wParam, intptr_t) {
+    // A download left running when the window closed tells nobody.
+    if (closed_ || !isVisible()) return;
+    if (message == WM_TRANSFER_PROGRESS) {
+        progress_ = static_cast<int>(std::min(wParam, kLastProgress) * 100 / kLastProgress);
+        update(QRect(fw::kBar.left, fw::kBar.top, fw::kBar.width(), fw::kBar.height()));
+    } else if (message == WM_TRANSFER_DONE) {
+        const QString outcome =
+            outcomeText(wParam, download_ ? download_->result : tovik::hwi::FirmwareResult{});
+        if (!outcome.isEmpty()) services.message(this, outcome);
+    }
+}
+
+QString CLumarDialogFirmwareUpdate::outcomeText(uintptr_t status,
+                                                const tovik::hwi::FirmwareResult& result) const {
+    if (language() != "zh-CN" && language() != "en-US") return {};
+    const bool zh = language() == "zh-CN";
+    QString outcome;
+    for (const auto& o : kOutcomes) {
+        if (o.status == status) outcome = QString::fromUtf8(zh ? o.zh : o.en);
+    }
+    if (status != Failed) return outcome;
+    for (const auto& r : kRefusals) {
+        if (r.error != result.error) continue;
+        QString reason = QString::fromUtf8(zh ? r.zh : r.en);
+        if (reason.contains(QLatin1String("%1"))) reason = reason.arg(result.line);
+        outcome += u'\n' + reason;
+    }
+    return outcome;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "SkinWindow.h"
+#include "TovikHWI/FirmwareResult.h"
+
+class QLineEdit;
+
+// The window in which the user reads the keyboard's firmware version, chooses a firmware file and
+// downloads it. The download runs on a worker thread; the window follows it with a bar and tells the
+// outcome, then stays open so the user can read it.
+class CLumarDialogFirmwareUpdate : public CSkinWindow {
+    Q_OBJECT
+public:
+    // How a download ended, as the worker reports it with WM_TRANSFER_DONE.
+    enum Status : uintptr_t {
+        NoMemory = 0,   // the file could not be held in memory
+        Downloaded = 1, // every record went out
+        Failed = 2,     // refused by the device library, or the keyboard did not take a record
+        CannotOpen = 3, // no file, or the file cannot be read
+    };
+
+    // What the window asks of the desktop; tests replace these.
+    struct Services {
+        std::function<void(QWidget* parent, const QString& text)> message;
+        // The file dialog; an empty path when cancelled.
+        std::function<QString(QWidget* parent)> chooseFile;
+    };
+
+    explicit CLumarDialogFirmwareUpdate(QWidget* owner = nullptr);
+    ~CLumarDialogFirmwareUpdate() override;
+
+    Services services;
+
+    int progress() const { return progress_; }
+    // Width in pixels of the filled part of the bar.
+    int barWidth() const;
+    const QString& filePath() const { return filePath_; }
+    QLineEdit* versionField() const { return versionField_; }
+    QLineEdit* pathField() const { return pathField_; }
+
+    // The outcome message of a finished download in the current language; empty when nothing is shown.
+    QString outcomeText(uintptr_t status, const tovik::hwi::FirmwareResult& result) const;
+
+protected:
+    QColor captionColor(const CSkinControl& c) const override;
+    void paintOverlay(QPainter& painter) override;
+    void onCommand(int id) override;
+    void onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Download;
+
+    void fillControls();
+    QLineEdit* makeField(const tovik::layout::Rect& rect);
+    void readVersion();
+    void chooseFile();
+    void startDownload();
+    void close(); // with the cancel result
+    QString text(const char* zh, const char* en) const;
+
+    QString filePath_;
+    int progress_ = 0;
+    bool closed_ = false;
+    QLineEdit* versionField_ = nullptr;
+    QLineEdit* pathField_ = nullptr;
+    // The download under way or last finished; shared with its worker, which fills in the outcome.
+    std::shared_ptr<Download> download_;
+};

@@ -1,0 +1,299 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FirmwareLayout.h"
+#include "LumarApp.h"
+#include "LumarDialogFirmwareUpdate.h"
+#include "ShellTestSupport.h"
+#include "TovikHWI/DeviceSelection.h"
+#include "device_ops/DeviceGuard.h"
+
+namespace fw = tovik::layout::firmware;
+
+namespace {
+
+const QString kDownloaded = QString::fromUtf8(
+    "固件下载完成。\r\n请勿插拔USB直至三个状态指示灯同时闪烁则固件更新完成，请拔下USB重新上电。");
+const QString kDownloadedEn = QString::fromUtf8(
+    "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until three indicator lights "
+    "flash simultaneously.\r\nThen firmware updated completely,pleased unplug the USB and plug in.");
+const QString kBusyZh = QString::fromUtf8("键盘正忙，请稍候再试。");
+const QString kBusyEn = QStringLiteral("The keyboard is busy. Please try again shortly.");
+
+QPoint centre(int id) {
+    for (const auto& c : fw::controls()) {
+        if (c.id == id) return {(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
+    }
+    return {};
+}
+
+// One Intel HEX record line with its checksum.
+std::string record(int type, int address, const std::vector<int>& data) {
+    std::vector<int> bytes{static_cast<int>(data.size()), (address >> 8) & 0xff, address & 0xff, type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    int sum = 0;
+    for (int b : bytes)
+        sum += b;
+    bytes.push_back((0x100 - (sum & 0xff)) & 0xff);
+    std::string line = ":";
+    char hex[3];
+    for (int b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        line += hex;
+    }
+    return line + "\r\n";
+}
+
+// An extended address, two data records and the end record.
+std::string goodFirmware() {
+    std::vector<int> first, second;
+    for (int i = 0; i < 16; ++i) {
+        first.push_back(i);
+        second.push_back(0xf0 - i);
+    }
+    return ":020000040800F2\r\n" + record(0, 0, first) + record(0, 16, second) + record(1, 0, {});
+}
+
+class FirmwareWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(loadTestBundle()); }
+
+    void TearDown() override {
+        tovik::DeviceGuard::joinWorker();
+        window.reset();
+        app().device().__closeDev();
+        state().language = "zh-CN";
+    }
+
+    static CLumarApp& app() { return *CLumarApp::instance(); }
+    static tovik::AppState& state() { return app().state(); }
+
+    void open(const char* options = "", const char* language = "zh-CN") {
+        app().device().__closeDev();
+        std::string error;
+        ASSERT_TRUE(SelectVirtualKeyboard(options, error)) << error;
+        ASSERT_TRUE(app().device().__createDev());
+        keyboard = CurrentVirtualKeyboard();
+        ASSERT_TRUE(keyboard);
+        keyboard->setReportLog(true);
+        state().language = language;
+        window = std::make_unique<CLumarDialogFirmwareUpdate>();
+        window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
+        window->services.chooseFile = [this](QWidget*) {
+            ++fileDialogs;
+            return chosenPath;
+        };
+        window->show();
+    }
+
+    QString writeFile(const std::string& text) {
+        const QString path = dir.filePath(QStringLiteral("firmware.hex"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+
+    void chooseAndUpdate(const QString& path) {
+        chosenPath = path;
+        click(*window, centre(fw::kOpen));
+        click(*window, centre(fw::kUpdate));
+    }
+
+    bool waitForMessage() {
+        return QTest::qWaitFor([this] { return !messages.empty(); }, 10000);
+    }
+
+    std::size_t writtenReports() const {
+        std::size_t n = 0;
+        for (const auto& r : keyboard->reportLog())
+            n += r.written ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CLumarDialogFirmwareUpdate> window;
+    std::shared_ptr<VirtualKeyboardControl> keyboard;
+    std::vector<QString> messages;
+    QString chosenPath;
+    int fileDialogs = 0;
+};
+
+TEST_F(FirmwareWindow, UpdateWithoutAFileCannotOpenAndLeavesTheBarAtOne) {
+    open();
+    click(*window, centre(fw::kUpdate));
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8("打开固件文件失败")});
+    EXPECT_EQ(window->progress(), 1);
+    EXPECT_EQ(window->barWidth(), 2);
+    EXPECT_EQ(writtenReports(), 0u);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FirmwareWindow, AGoodDownloadFillsTheBarAndTellsSuccessInBothLanguages) {
+    for (const char* language : {"zh-CN", "en-US"}) {
+        SCOPED_TRACE(language);
+        messages.clear();
+        open("", language);
+        chooseAndUpdate(writeFile(goodFirmware()));
+        EXPECT_EQ(window->pathField()->text(), chosenPath);
+        ASSERT_TRUE(waitForMessage());
+        EXPECT_EQ(messages.front(), std::string(language) == "zh-CN" ? kDownloaded : kDownloadedEn);
+        EXPECT_EQ(window->progress(), 100);
+        EXPECT_EQ(window->barWidth(), 290);
+        // The bar's last column is the selected picture's filled bar.
+        const QPoint end(fw::kBar.right - 1, fw::kBar.top + 10);
+        EXPECT_EQ(window->grab().toImage().pixel(end),
+                  app().picture(fw::kSelectedPicture).toImage().pixel(end));
+        EXPECT_TRUE(window->isVisible()); // the window stays open with the result
+
+        const auto check = keyboard->checkFirmware();
+        EXPECT_TRUE(check.ok) << check.problem;
+        EXPECT_EQ(check.recordCount, 4u);
+        EXPECT_TRUE(check.endRecordSeen);
+        const auto log = keyboard->reportLog();
+        ASSERT_EQ(log.size(), 4u);
+        // Report identifier, 00 3A, then the decoded extended address record.
+        const std::vector<uint8_t> first{0x00, 0x00, 0x3a, 0x02, 0x00, 0x00, 0x04, 0x08, 0x00, 0xf2};
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), log[0].bytes.begin()));
+        EXPECT_TRUE(
+            std::all_of(log[0].bytes.begin() + 10, log[0].bytes.end(), [](uint8_t b) { return b == 0; }));
+        EXPECT_EQ(state().firmwarePath, QFile::encodeName(chosenPath).toStdString());
+        tovik::DeviceGuard::joinWorker();
+    }
+}
+
+TEST_F(FirmwareWindow, ARefusedFileSendsNothingAndNamesTheLine) {
+    std::string text = goodFirmware();
+    // Spoil the checksum of the third line.
+    const auto third = text.find(":", text.find(":", text.find(":") + 1) + 1);
+    const auto lineEnd = text.find("\r\n", third);
+    text[lineEnd - 1] = text[lineEnd - 1] == '0' ? '1' : '0';
+    struct Case {
+        const char* language;
+        const char* failed;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"zh-CN", "固件下载失败!", "第 3 行"}, Case{"en-US", "Firmware download failed.", "line 3"}}) {
+        SCOPED_TRACE(c.language);
+        messages.clear();
+        open("", c.language);
+        chooseAndUpdate(writeFile(text));
+        ASSERT_TRUE(waitForMessage());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.failed))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.line))) << messages[0].toStdString();
+        EXPECT_EQ(writtenReports(), 0u);
+        EXPECT_TRUE(keyboard->firmwareRecords().empty());
+        tovik::DeviceGuard::joinWorker();
+    }
+}
+
+TEST_F(FirmwareWindow, AFailedReportWriteIsAFailedDownload) {
+    open("fail-write-after=2");
+    chooseAndUpdate(writeFile(goodFirmware()));
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("固件下载失败!")));
+    EXPECT_TRUE(messages[0].contains(QString::fromUtf8("第 3 行"))) << messages[0].toStdString();
+    EXPECT_EQ(writtenReports(), 2u); // the records before the failure stay sent
+}
+
+TEST_F(FirmwareWindow, ClosingDuringADownloadLetsItFinishSilently) {
+    open();
+    std::string text = goodFirmware();
+    for (int i = 0; i < 2000; ++i)
+        text.insert(text.size() - 13, record(0, 32 + 16 * (i % 1000), std::vector<int>(16, i & 0xff)));
+    chooseAndUpdate(writeFile(text));
+    click(*window, centre(fw::kClose));
+    EXPECT_EQ(window->progress(), 0);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_FALSE(window->isVisible());
+    tovik::DeviceGuard::joinWorker();
+    QTest::qWait(50);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(keyboard->firmwareRecords().size(), 2004u);
+    EXPECT_FALSE(tovik::DeviceGuard::busy());
+}
+
+TEST_F(FirmwareWindow, TheCloseButtonEmptiesTheBar) {
+    open();
+    chooseAndUpdate(writeFile(goodFirmware()));
+    ASSERT_TRUE(waitForMessage());
+    ASSERT_EQ(window->progress(), 100);
+    click(*window, centre(fw::kCancel));
+    EXPECT_EQ(window->progress(), 0);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(FirmwareWindow, UpdateAndVersionAreRefusedWhileTheKeyboardIsBusy) {
+    for (const char* language : {"zh-CN", "en-US"}) {
+        SCOPED_TRACE(language);
+        messages.clear();
+        open("", language);
+        chosenPath = writeFile(goodFirmware());
+        click(*window, centre(fw::kOpen));
+        // Another worker holds the keyboard.
+        ASSERT_TRUE(tovik::DeviceGuard::tryAcquire());
+        click(*window, centre(fw::kUpdate));
+        click(*window, centre(fw::kReadVersion));
+        tovik::DeviceGuard::release();
+        const QString busy = std::string(language) == "zh-CN" ? kBusyZh : kBusyEn;
+        EXPECT_EQ(messages, (std::vector<QString>{busy, busy}));
+        EXPECT_EQ(window->progress(), 0);
+        EXPECT_TRUE(window->versionField()->text().isEmpty());
+        EXPECT_TRUE(keyboard->reportLog().empty());
+    }
+}
+
+TEST_F(FirmwareWindow, TheVersionShowsTheWholeReply) {
+    const std::string longest(62, 'V');
+    open(("version=" + longest).c_str());
+    click(*window, centre(fw::kReadVersion));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->versionField()->text().toStdString(), longest);
+    const auto log = keyboard->reportLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(log[0].written);
+    EXPECT_EQ(log[0].bytes[1], 0x00);
+    EXPECT_EQ(log[0].bytes[2], 0xf9);
+    EXPECT_TRUE(std::all_of(log[0].bytes.begin() + 3, log[0].bytes.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_FALSE(log[1].written);
+}
+
+TEST_F(FirmwareWindow, AVersionThatCannotBeReadIsToldAndTheFieldKeepsItsText) {
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    for (const Case& c : {Case{"zh-CN", "读取键盘版本失败"},
+                          Case{"en-US", "Failed on reading keyboard version infomation"}}) {
+        SCOPED_TRACE(c.language);
+        messages.clear();
+        open("no-reply-after=0", c.language);
+        window->versionField()->setText(QStringLiteral("V0.9"));
+        click(*window, centre(fw::kReadVersion));
+        EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(c.text)});
+        EXPECT_EQ(window->versionField()->text(), QStringLiteral("V0.9"));
+    }
+}
+
+TEST_F(FirmwareWindow, ACancelledFileDialogKeepsThePathChosenBefore) {
+    open();
+    chosenPath = QStringLiteral("/tmp/first.hex");
+    click(*window, centre(fw::kOpen));
+    chosenPath.clear();
+    click(*window, centre(fw::kOpen));
+    EXPECT_EQ(fileDialogs, 2);
+    EXPECT_EQ(window->filePath(), QStringLiteral("/tmp/first.hex"));
+    EXPECT_EQ(window->pathField()->text(), QStringLiteral("/tmp/first.hex"));
+}
+
+} // namespace
