@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "LumarApp.h"
+#include "LumarDialogBkLightSettings.h"
+#include "LumarDialogFirmwareUpdate.h"
 #include "LumarDlg.h"
 #include "ProgressWindow.h"
 #include "TovikHWI/DeviceSelection.h"
@@ -63,6 +65,14 @@ int main(int argc, char** argv) {
         if (!window.initialise()) return 0;
         window.hooks.runTransfer = [&app](CLumarDlg& owner, int mode) {
             return runProgressTransfer(&owner, app.state(), mode);
+        };
+        window.hooks.openBacklightEditor = [&app](CLumarDlg& owner) {
+            CLumarDialogBkLightSettings editor(app.state(), &owner);
+            editor.exec();
+        };
+        window.hooks.openFirmwareDialog = [](CLumarDlg& owner) {
+            CLumarDialogFirmwareUpdate dialog(&owner);
+            dialog.exec();
         };
         QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
         window.show();
