@@ -63,7 +63,12 @@ void runTransferWorker(int mode, AppState& job, TovikWindow& window, const Trans
     bool ok = plan && plan->first(job, &window);
     if (ok) {
         if (plan->postsFullBar) window.post(WM_TRANSFER_PROGRESS, kLightTransferProgress, 0);
-        std::this_thread::sleep_for(waits.*(plan->wait));
+        const std::chrono::milliseconds wait = waits.*(plan->wait);
+        if (waits.pause) {
+            waits.pause(wait);
+        } else {
+            std::this_thread::sleep_for(wait);
+        }
         if (plan->second) ok = plan->second(job);
     }
     window.post(WM_TRANSFER_DONE, ok ? 0 : kTransferFailed, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "model/AppState.h"
 
@@ -26,6 +27,8 @@ struct TransferWaits {
     std::chrono::milliseconds afterKeyWrite{1000};
     std::chrono::milliseconds beforeLightRead{2000};
     std::chrono::milliseconds afterLightTransfer{1000};
+    // How the worker waits; empty: it sleeps. Tests hold a worker here to see what happens meanwhile.
+    std::function<void(std::chrono::milliseconds)> pause;
 };
 
 bool isTransferMode(int mode);

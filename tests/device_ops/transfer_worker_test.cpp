@@ -1,0 +1,227 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TovikHWI/DeviceSelection.h"
+#include "TovikHWI/LumarHWI.h"
+#include "device_ops/DeviceGuard.h"
+#include "device_ops/TransferWorker.h"
+
+using namespace tovik;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct Post {
+    uint32_t message;
+    uintptr_t wParam;
+    bool operator==(const Post&) const = default;
+};
+
+struct RecordingWindow : TovikWindow {
+    std::vector<Post> posts;
+    void post(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        EXPECT_EQ(lParam, 0);
+        posts.push_back({message, wParam});
+    }
+    std::vector<uintptr_t> progress() const {
+        std::vector<uintptr_t> out;
+        for (const auto& p : posts)
+            if (p.message == WM_TRANSFER_PROGRESS) out.push_back(p.wParam);
+        return out;
+    }
+};
+
+std::vector<uintptr_t> everySlot() {
+    std::vector<uintptr_t> out;
+    for (uintptr_t i = 0; i < 168; ++i)
+        out.push_back(i);
+    return out;
+}
+
+class TransferWorkerTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        device.__closeDev();
+        SelectHidapi();
+    }
+
+    void useKeyboard(const std::string& options) {
+        device.__closeDev();
+        std::string error;
+        ASSERT_TRUE(SelectVirtualKeyboard(options, error)) << error;
+        keyboard = CurrentVirtualKeyboard();
+        ASSERT_TRUE(device.__createDev());
+        state.buildKeyTables();
+        state.deviceType = 1;
+        state.resetToDefaults();
+        state.device = &device;
+    }
+
+    // Runs a worker on this thread; the pauses it asks for are recorded instead of slept.
+    RecordingWindow run(int mode) {
+        RecordingWindow window;
+        TransferWaits waits;
+        waits.pause = [this](std::chrono::milliseconds ms) { pauses.push_back(ms); };
+        runTransferWorker(mode, state, window, waits);
+        return window;
+    }
+
+    AppState state;
+    CLumarHWI device;
+    std::shared_ptr<VirtualKeyboardControl> keyboard;
+    std::vector<std::chrono::milliseconds> pauses;
+};
+
+} // namespace
+
+TEST_F(TransferWorkerTest, EachModePostsItsProgressPausesAndEnds) {
+    struct Case {
+        int mode;
+        std::vector<uintptr_t> progress; // empty: one per slot the keyboard holds a record for
+        std::chrono::milliseconds pause;
+    };
+    const Case cases[] = {
+        {kModeWriteKeys, everySlot(), 1000ms},
+        {kModeReadKeysAndLight, {}, 2000ms},
+        {kModeWriteLight, {150}, 1000ms},
+        {kModeReadLight, {150}, 1000ms},
+    };
+    // In this order on one keyboard, so that the key read finds what the key write left.
+    useKeyboard("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::vector<uintptr_t> expected = c.progress;
+        if (expected.empty()) {
+            for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+                if (!keyboard->keyRecords(slot).empty()) expected.push_back(static_cast<uintptr_t>(slot));
+            ASSERT_GT(expected.size(), 80u);
+        }
+        pauses.clear();
+        const RecordingWindow window = run(c.mode);
+        EXPECT_THAT(window.progress(), ElementsAreArray(expected));
+        EXPECT_THAT(pauses, ElementsAre(c.pause));
+        ASSERT_FALSE(window.posts.empty());
+        EXPECT_EQ(window.posts.back(), (Post{WM_TRANSFER_DONE, 0}));
+    }
+}
+
+TEST_F(TransferWorkerTest, KeyReadWaitsBeforeItReadsTheBacklight) {
+    useKeyboard("");
+    std::array<uint8_t, 252> light{};
+    light[0] = 12;
+    keyboard->setLightArea(light);
+    keyboard->setReportLog(true);
+    RecordingWindow window;
+    TransferWaits waits;
+    std::size_t reportsAtPause = 0;
+    waits.pause = [&](std::chrono::milliseconds) { reportsAtPause = keyboard->reportLog().size(); };
+    runTransferWorker(kModeReadKeysAndLight, state, window, waits);
+    // The key read is over when the pause starts, the backlight read follows it.
+    EXPECT_GT(reportsAtPause, 0u);
+    EXPECT_GT(keyboard->reportLog().size(), reportsAtPause);
+    EXPECT_EQ(state.areas[1].Red, 12);
+}
+
+TEST_F(TransferWorkerTest, AFailedStepEndsTheTransferAtOnceWithAFailure) {
+    struct Case {
+        int mode;
+        const char* options;
+        std::size_t pauses; // taken before the failing step
+    };
+    const Case cases[] = {
+        {kModeWriteKeys, "fail-write-after=5", 0},      {kModeWriteKeys, "unplug-after=20", 0},
+        {kModeReadKeysAndLight, "no-reply-after=1", 0}, // the key read gets nothing
+        {kModeReadKeysAndLight, "no-reply-after=3", 1}, // the backlight read after it gets nothing
+        {kModeWriteLight, "fail-write-after=1", 0},     {kModeReadLight, "no-reply-after=0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        useKeyboard(c.options);
+        pauses.clear();
+        const RecordingWindow window = run(c.mode);
+        ASSERT_FALSE(window.posts.empty());
+        EXPECT_EQ(window.posts.back(), (Post{WM_TRANSFER_DONE, kTransferFailed}));
+        EXPECT_EQ(pauses.size(), c.pauses);
+        // A backlight transfer that failed does not fill the bar.
+        if (c.mode == kModeWriteLight || c.mode == kModeReadLight) {
+            EXPECT_THAT(window.progress(), IsEmpty());
+        }
+    }
+}
+
+TEST_F(TransferWorkerTest, ReadsBringBackOnlyWhatTheyRead) {
+    AppState job;
+    job.modes.fill(3);
+    job.hwCodes.fill(77);
+    job.comboKeys[10].append("A");
+    job.areas.fill({1, 2, 3});
+
+    struct Case {
+        int mode;
+        bool keys;
+        bool light;
+    };
+    const Case cases[] = {
+        {kModeWriteKeys, false, false},
+        {kModeReadKeysAndLight, true, true},
+        {kModeWriteLight, false, false},
+        {kModeReadLight, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AppState model;
+        applyTransferResult(c.mode, job, model);
+        EXPECT_EQ(model.modes[5], c.keys ? 3 : 0);
+        EXPECT_EQ(model.hwCodes[5], c.keys ? 77 : 0);
+        EXPECT_EQ(model.comboKeys[10].size(), c.keys ? 1u : 0u);
+        EXPECT_EQ(model.areas[84], c.light ? (BacklightArea{1, 2, 3}) : BacklightArea{});
+        // Area 0 carries no key and is never read.
+        EXPECT_EQ(model.areas[0], BacklightArea{});
+    }
+}
+
+TEST(DeviceGuard, OneHolderAtATimeAndTheWorkerHoldsUntilItEnds) {
+    ASSERT_FALSE(DeviceGuard::busy());
+    ASSERT_TRUE(DeviceGuard::tryAcquire());
+    EXPECT_TRUE(DeviceGuard::busy());
+    EXPECT_FALSE(DeviceGuard::tryAcquire());
+    EXPECT_EQ(DeviceGuard::startWorker([] {}), DeviceGuard::Start::Busy);
+    DeviceGuard::release();
+    EXPECT_FALSE(DeviceGuard::busy());
+
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    std::atomic<bool> ran{false};
+    ASSERT_EQ(DeviceGuard::startWorker([open, &ran] {
+                  open.wait();
+                  ran = true;
+              }),
+              DeviceGuard::Start::Started);
+    EXPECT_TRUE(DeviceGuard::busy());
+    EXPECT_FALSE(DeviceGuard::tryAcquire());
+    EXPECT_EQ(DeviceGuard::startWorker([] {}), DeviceGuard::Start::Busy);
+    gate.set_value();
+    DeviceGuard::joinWorker();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(DeviceGuard::busy());
+
+    // The next worker starts once the last one has ended; its thread is joined before it is replaced.
+    std::atomic<int> runs{0};
+    for (int i = 0; i < 3; ++i) {
+        while (DeviceGuard::startWorker([&runs] { ++runs; }) == DeviceGuard::Start::Busy)
+            std::this_thread::yield();
+    }
+    DeviceGuard::joinWorker();
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(DeviceGuard::busy());
+}
