@@ -359,7 +359,9 @@ void CLumarDlg::onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void CLumarDlg::onDeviceChange() {
-    if (CLumarApp::instance()->device().DetectDevice()) return;
+    // Notices that arrive while the message is shown belong to the same removal.
+    if (endingForRemoval_ || CLumarApp::instance()->device().DetectDevice()) return;
+    endingForRemoval_ = true;
     services.message(isVisible() ? this : nullptr, QStringLiteral("Keyboard is disconnected"));
     reject();
 }

@@ -83,4 +83,5 @@ private:
 
     QSystemTrayIcon* tray_ = nullptr;
     CDeviceMonitor* monitor_ = nullptr;
+    bool endingForRemoval_ = false;
 };

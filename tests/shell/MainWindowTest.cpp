@@ -356,6 +356,7 @@ TEST_F(MainWindow, UnplugEndsTheProgramOtherDeviceChangesDoNot) {
 
     CurrentVirtualKeyboard()->setPlugged(false);
     QCoreApplication::processEvents();
+    window->onDeviceChange(); // a second notice of the same removal
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Keyboard is disconnected")});
     EXPECT_EQ(finished.count(), 1);
 }
