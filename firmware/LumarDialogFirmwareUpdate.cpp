@@ -224,7 +224,9 @@ void CLumarDialogFirmwareUpdate::readVersion() {
 void CLumarDialogFirmwareUpdate::chooseFile() {
     const QString chosen = services.chooseFile(this);
     if (!chosen.isEmpty()) filePath_ = chosen;
+    // The narrow field shows the end of the path, the file's name; the whole path is in the tooltip.
     pathField_->setText(filePath_);
+    pathField_->setToolTip(filePath_);
 }
 
 void CLumarDialogFirmwareUpdate::startDownload() {

@@ -268,6 +268,20 @@ TEST_F(FirmwareWindow, TheVersionShowsTheWholeReply) {
     EXPECT_FALSE(log[1].written);
 }
 
+TEST_F(FirmwareWindow, TheFieldsShowNoCaretWhenFocused) {
+    open("version=V2.10");
+    click(*window, centre(fw::kReadVersion));
+    window->activateWindow();
+    for (QLineEdit* field : {window->versionField(), window->pathField()}) {
+        field->clearFocus();
+        const QImage unfocused = field->grab().toImage();
+        field->setFocus();
+        QTest::qWait(10);
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->grab().toImage(), unfocused);
+    }
+}
+
 TEST_F(FirmwareWindow, AVersionThatCannotBeReadIsToldAndTheFieldKeepsItsText) {
     struct Case {
         const char* language;
