@@ -367,8 +367,9 @@ void CSkinScrollBar::repeatStep() {
         }
         break;
     default:
-        // Paging stops once the thumb has reached the pointer.
-        if (hitTest(lastPointer_) == ThumbTrack) {
+        // Paging stops once the thumb has reached the pointer, or has stepped past it (a page can be
+        // longer than the thumb), rather than running on to the end of the list.
+        if (hitTest(lastPointer_) != pressedPart_) {
             repeatTimer_.stop();
         } else {
             notify(pressedPart_);
