@@ -1,5 +1,6 @@
 // Start-up to the first painted main window, against a minimal Qt program that shows one window of the
-// same size and picture; and one full repaint of the main window. Prints the ratios at the end.
+// same size and picture, both as whole processes and inside a running application; and one full repaint
+// of the main window. Prints the ratios at the end.
 // Run under Xvfb (xvfb-run) for a real display, or with QT_QPA_PLATFORM=offscreen.
 
 #include <QEvent>
@@ -11,8 +12,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 
+#include "FirstPaint.h"
 #include "LumarApp.h"
 #include "LumarDlg.h"
 #include "MainWindowLayout.h"
@@ -22,39 +26,40 @@ namespace mw = tovik::layout::main_window;
 
 namespace {
 
-// Notices the first paint of a window.
-class PaintProbe : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 void waitForPaint(QWidget& window) {
-    PaintProbe probe;
-    window.installEventFilter(&probe);
-    window.show();
-    while (!probe.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // The paint event is handled within the same dispatch, so the window is drawn now.
-    QCoreApplication::processEvents();
-    window.removeEventFilter(&probe);
+    showUntilPainted(window);
 }
 
-// What a minimal program does: one frameless window showing one picture from the same bundle.
-class MinimalWindow : public QWidget {
-public:
-    MinimalWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {}
-    QPixmap picture;
+// One start of a program, from spawning it to its exit right after its first paint.
+void runProgram(benchmark::State& state, const char* name) {
+    std::string path = QCoreApplication::applicationDirPath().toStdString() + "/" + name;
+    for (auto _ : state) {
+        char* argv[] = {path.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start the program");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not reach its first paint");
+            return;
+        }
+    }
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, picture); }
-};
+void BM_MinimalProgramStartup(benchmark::State& state) {
+    runProgram(state, "bench_first_paint_minimal");
+}
+BENCHMARK(BM_MinimalProgramStartup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
+void BM_TovikProgramStartup(benchmark::State& state) {
+    runProgram(state, "bench_first_paint_tovik");
+}
+BENCHMARK(BM_TovikProgramStartup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+
+// The same inside one running application: the window part of start-up alone.
 void BM_MinimalStartup(benchmark::State& state) {
     const QString bundle = CLumarApp::defaultBundlePath();
     for (auto _ : state) {
@@ -69,7 +74,7 @@ void BM_MinimalStartup(benchmark::State& state) {
         QResource::unregisterResource(bundle);
     }
 }
-BENCHMARK(BM_MinimalStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MinimalStartup)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
 
 void BM_TovikStartup(benchmark::State& state) {
     CLumarApp& app = *CLumarApp::instance();
@@ -92,7 +97,7 @@ void BM_TovikStartup(benchmark::State& state) {
         app.releaseResources();
     }
 }
-BENCHMARK(BM_TovikStartup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TovikStartup)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7);
 
 void BM_MinimalRepaint(benchmark::State& state) {
     QResource::registerResource(CLumarApp::defaultBundlePath());
@@ -104,7 +109,7 @@ void BM_MinimalRepaint(benchmark::State& state) {
         window.repaint();
     QResource::unregisterResource(CLumarApp::defaultBundlePath());
 }
-BENCHMARK(BM_MinimalRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinimalRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_MainWindowRepaint(benchmark::State& state) {
     CLumarApp& app = *CLumarApp::instance();
@@ -130,16 +135,18 @@ void BM_MainWindowRepaint(benchmark::State& state) {
     app.device().__closeDev();
     app.releaseResources();
 }
-BENCHMARK(BM_MainWindowRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's median time per iteration for the ratios: the machine may be shared, and the
+// median of several repetitions is the figure least moved by a busy moment.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> milliseconds;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (!run.error_occurred) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && median) {
                 const std::string name = run.benchmark_name();
                 milliseconds[name.substr(0, name.find('/'))] =
                     run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
@@ -163,13 +170,20 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& ms = reporter.milliseconds;
+    if (ms.count("BM_MinimalProgramStartup") && ms.count("BM_TovikProgramStartup")) {
+        std::printf(
+            "program start-up to first paint (median): Tovik %.2f ms, minimal program %.2f ms, ratio %.2f "
+            "(target at most 1.5)\n",
+            ms["BM_TovikProgramStartup"], ms["BM_MinimalProgramStartup"],
+            ms["BM_TovikProgramStartup"] / ms["BM_MinimalProgramStartup"]);
+    }
     if (ms.count("BM_MinimalStartup") && ms.count("BM_TovikStartup")) {
-        std::printf("start-up: Tovik %.2f ms, minimal program %.2f ms, ratio %.2f (target at most 1.5)\n",
-                    ms["BM_TovikStartup"], ms["BM_MinimalStartup"],
-                    ms["BM_TovikStartup"] / ms["BM_MinimalStartup"]);
+        std::printf(
+            "window start-up in a running application (median): Tovik %.2f ms, minimal %.2f ms, ratio %.2f\n",
+            ms["BM_TovikStartup"], ms["BM_MinimalStartup"], ms["BM_TovikStartup"] / ms["BM_MinimalStartup"]);
     }
     if (ms.count("BM_MainWindowRepaint") && ms.count("BM_MinimalRepaint")) {
-        std::printf("full repaint: %.3f ms (target under 5 ms), %.2f times one picture copy\n",
+        std::printf("full repaint (median): %.3f ms (target under 5 ms), %.2f times one picture copy\n",
                     ms["BM_MainWindowRepaint"], ms["BM_MainWindowRepaint"] / ms["BM_MinimalRepaint"]);
     }
     benchmark::Shutdown();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// Shows the window and returns once its first paint has been handled.
+void showUntilPainted(QWidget& window);
+
+// What a minimal program shows: one frameless window painting one picture.
+class MinimalWindow : public QWidget {
+public:
+    MinimalWindow() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+    QPixmap picture;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
