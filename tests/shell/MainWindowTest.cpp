@@ -1,6 +1,9 @@
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -311,6 +314,38 @@ TEST_F(MainWindow, ReadAndFirmwareCommandsAreReachedByShortcutAndMenu) {
     EXPECT_EQ(modes, std::vector<int>{3});
     EXPECT_EQ(firmware, 1);
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("OK!")});
+}
+
+TEST_F(MainWindow, RightClickOffersTheReadAndFirmwareCommandsInTheCurrentLanguage) {
+    ASSERT_TRUE(open());
+    std::vector<int> modes;
+    window->hooks.runTransfer = [&](CLumarDlg&, int mode) {
+        modes.push_back(mode);
+        return TransferResult::Cancelled;
+    };
+    auto menuTexts = [&]() {
+        const QPoint at(100, 500);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+        QApplication::sendEvent(window.get(), &event);
+        QStringList texts;
+        QMenu* shown = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            if (!menu->isVisible()) continue;
+            shown = menu;
+            for (QAction* action : menu->actions())
+                texts << action->text();
+        }
+        if (shown) {
+            shown->actions().front()->trigger();
+            shown->close();
+        }
+        return texts;
+    };
+    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("读取键盘设置"), QStringLiteral("固件升级")}));
+    click(*window, commandPoint(mw::kLanguage));
+    EXPECT_EQ(menuTexts(),
+              (QStringList{QStringLiteral("Read keyboard settings"), QStringLiteral("Firmware update")}));
+    EXPECT_EQ(modes, (std::vector<int>{3, 3}));
 }
 
 TEST_F(MainWindow, BacklightControlExistsOnlyForKeyboardTypesOneAndThree) {
