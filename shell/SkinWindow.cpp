@@ -41,7 +41,7 @@ void CSkinWindow::setupWindow(bool centreOverOwner) {
     if (!background.isNull()) {
         // Pixels of the key colour are neither shown nor hit.
         setMask(background.createMaskFromColor(colourKey_, Qt::MaskInColor));
-        setFixedSize(background.size());
+        resize(background.size());
     }
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -184,7 +184,7 @@ void CSkinWindow::mouseMoveEvent(QMouseEvent* event) {
         QSize s = startSize_;
         if (resizeZone_ != Zone::BottomEdge) s.setWidth(std::max(1, s.width() + delta.x()));
         if (resizeZone_ != Zone::RightEdge) s.setHeight(std::max(1, s.height() + delta.y()));
-        setFixedSize(s);
+        resize(s);
         return;
     }
     applyZoneCursor(hoverHitTest(global));
