@@ -15,9 +15,9 @@ CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, QWidget* owne
     setWindowTitle(QStringLiteral("Tovik"));
     auto table = controls();
     std::size_t slot = 0;
-    for (const auto& spec : pw::controls()) {
+    for (const auto& entry : pw::controls()) {
         CSkinControl& c = table[slot++];
-        c = CSkinControl::fromSpec(spec);
+        c = CSkinControl::fromSpec(entry);
         c.setTip("zh-CN", QStringLiteral("tip"));
     }
 }
