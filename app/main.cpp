@@ -1,6 +1,6 @@
 // Tovik: configures the keyboard's keys, macros and backlight.
 //
-//   Tovik [--virtual-keyboard[=OPTIONS]]
+//   Tovik [--virtual-keyboard[=OPTIONS]] [--trace FILE]
 
 #include <QMessageBox>
 #include <string>
@@ -21,16 +21,29 @@ void fail(const QString& text) {
     box.exec();
 }
 
-// Picks the keyboard from the command line; false (with the reason) for options that cannot be used.
+// Picks the keyboard and the report trace from the command line; false (with the reason) for
+// options that cannot be used.
 bool selectKeyboard(int argc, char** argv, QString& problem) {
     constexpr std::string_view kVirtual = "--virtual-keyboard";
+    constexpr std::string_view kTrace = "--trace";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
+        std::string error;
+        if (arg == kTrace || arg.starts_with("--trace=")) {
+            std::string path = arg == kTrace ? (i + 1 < argc ? argv[++i] : "") : std::string(arg.substr(8));
+            if (path.empty()) error = "--trace needs a file name";
+            if (error.empty() && !SetReportTrace(path, error)) error = "--trace: " + error;
+            if (!error.empty()) {
+                problem = QStringLiteral("无法写入报告记录：%1\nThe report trace cannot be written: %1")
+                              .arg(QString::fromStdString(error));
+                return false;
+            }
+            continue;
+        }
         if (arg.substr(0, kVirtual.size()) != kVirtual) continue;
         std::string_view options = arg.substr(kVirtual.size());
         if (!options.empty() && options.front() != '=') continue;
         if (!options.empty()) options.remove_prefix(1);
-        std::string error;
         if (!SelectVirtualKeyboard(options, error)) {
             problem = QStringLiteral("虚拟键盘选项无效：%1\nThe virtual keyboard options cannot be used: %1")
                           .arg(QString::fromStdString(error));
