@@ -658,7 +658,9 @@ bool XmlDocument::scanAttrs(size_t from, size_t end, std::string_view name, Attr
                 ++j;
             } else {
                 found.valueBegin = j;
-                while (j < end && !isBlank(s[j]) && s[j] != '>' &&
+                // A quote ends an unquoted value: the parser took it as the start of quoted
+                // text, and a replaced value must leave that text whole.
+                while (j < end && !isBlank(s[j]) && s[j] != '>' && s[j] != '"' && s[j] != '\'' &&
                        !(s[j] == '/' && j + 1 < end && s[j + 1] == '>'))
                     ++j;
                 found.valueEnd = j;
