@@ -62,8 +62,8 @@ CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state,
 void CLumarDialogBkLightSettings::fillControls() {
     auto table = controls();
     std::size_t slot = 0;
-    for (const auto& spec : bl::controls())
-        table[slot++] = CSkinControl::fromSpec(spec);
+    for (const auto& row : bl::controls())
+        table[slot++] = CSkinControl::fromSpec(row);
     int keyIndex = 1;
     for (const auto& rect : bl::keys()) {
         CSkinControl& c = table[slot++];

@@ -121,9 +121,9 @@ CLumarDialogFirmwareUpdate::~CLumarDialogFirmwareUpdate() {
 void CLumarDialogFirmwareUpdate::fillControls() {
     auto table = controls();
     std::size_t slot = 0;
-    for (const auto& spec : fw::controls()) {
+    for (const auto& row : fw::controls()) {
         CSkinControl& c = table[slot++];
-        c = CSkinControl::fromSpec(spec);
+        c = CSkinControl::fromSpec(row);
         c.setTip("zh-CN", QStringLiteral("tip"));
     }
 }

@@ -426,19 +426,19 @@ int main(int argc, char** argv) {
     }
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/\">\n";
-    for (const auto& spec : layout::kPictures) {
+    for (const auto& row : layout::kPictures) {
         const auto drawer =
-            std::find_if(kDrawers.begin(), kDrawers.end(), [&](auto& d) { return d.id == spec.id; });
+            std::find_if(kDrawers.begin(), kDrawers.end(), [&](auto& d) { return d.id == row.id; });
         if (drawer == kDrawers.end()) {
-            std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", spec.id);
+            std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
             return 1;
         }
         const QImage image = drawer->draw();
-        if (image.width() != spec.size.width || image.height() != spec.size.height) {
-            std::fprintf(stderr, "tovik_skin_painter: picture %d has the wrong size\n", spec.id);
+        if (image.width() != row.size.width || image.height() != row.size.height) {
+            std::fprintf(stderr, "tovik_skin_painter: picture %d has the wrong size\n", row.id);
             return 1;
         }
-        const QString name = QStringLiteral("pictures/%1.png").arg(spec.id);
+        const QString name = QStringLiteral("pictures/%1.png").arg(row.id);
         if (!image.save(out.filePath(name), "PNG")) {
             std::fprintf(stderr, "tovik_skin_painter: cannot write %s\n", qPrintable(out.filePath(name)));
             return 1;

@@ -47,18 +47,18 @@ std::optional<QString> CLumarApp::loadResources(const QString& bundlePath) {
     bundlePath_ = bundlePath;
     // Only the headers are read here; a picture is decoded when a window first draws it, so start-up
     // pays for the main window's pictures alone.
-    for (const auto& spec : tovik::layout::kPictures) {
-        QImageReader reader(picturePath(spec.id));
+    for (const auto& row : tovik::layout::kPictures) {
+        QImageReader reader(picturePath(row.id));
         const QSize size = reader.size();
-        if (!reader.canRead() || size.width() != spec.size.width || size.height() != spec.size.height) {
+        if (!reader.canRead() || size.width() != row.size.width || size.height() != row.size.height) {
             releaseResources();
             return QStringLiteral(
                        "界面资源文件已损坏：%1（图片 %2）\nThe interface resource file is damaged: %1 "
                        "(picture %2)")
                 .arg(shown)
-                .arg(spec.id);
+                .arg(row.id);
         }
-        pictures_.emplace(spec.id, Picture{});
+        pictures_.emplace(row.id, Picture{});
     }
     return std::nullopt;
 }

@@ -139,10 +139,10 @@ void CLumarDlg::fillControls() {
     const bool backlight = type == 1 || type == 3;
     auto table = controls();
     std::size_t slot = 0;
-    for (const auto& spec : mw::commands()) {
+    for (const auto& row : mw::commands()) {
         // Without a backlight the later controls move up one slot.
-        if (spec.id == mw::kBacklight && !backlight) continue;
-        table[slot++] = CSkinControl::fromSpec(spec);
+        if (row.id == mw::kBacklight && !backlight) continue;
+        table[slot++] = CSkinControl::fromSpec(row);
     }
     int index = 1;
     for (const auto& key : mw::keys()) {
@@ -154,9 +154,9 @@ void CLumarDlg::fillControls() {
         c.setText("en-US", QString::fromUtf8(key.name));
         ++index;
     }
-    for (const auto& spec : mw::labels()) {
-        table[slot] = CSkinControl::fromSpec(spec);
-        if (spec.id == mw::kFnLayerCaption) table[slot].textVisible = false;
+    for (const auto& row : mw::labels()) {
+        table[slot] = CSkinControl::fromSpec(row);
+        if (row.id == mw::kFnLayerCaption) table[slot].textVisible = false;
         ++slot;
     }
 }

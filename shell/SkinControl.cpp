@@ -8,16 +8,16 @@ QColor toColor(tovik::layout::Rgb c) {
 
 } // namespace
 
-CSkinControl CSkinControl::fromSpec(const tovik::layout::ControlSpec& spec) {
+CSkinControl CSkinControl::fromSpec(const tovik::layout::ControlSpec& row) {
     CSkinControl c;
-    c.id = spec.id;
-    c.rect = spec.rect;
-    if (spec.zh) c.setText("zh-CN", QString::fromUtf8(spec.zh));
-    if (spec.en) c.setText("en-US", QString::fromUtf8(spec.en));
-    c.isLabel = spec.isLabel;
-    c.fontIndex = spec.fontIndex;
-    c.textColor = toColor(spec.textColor);
-    c.tag = spec.tag;
+    c.id = row.id;
+    c.rect = row.rect;
+    if (row.zh) c.setText("zh-CN", QString::fromUtf8(row.zh));
+    if (row.en) c.setText("en-US", QString::fromUtf8(row.en));
+    c.isLabel = row.isLabel;
+    c.fontIndex = row.fontIndex;
+    c.textColor = toColor(row.textColor);
+    c.tag = row.tag;
     return c;
 }
 

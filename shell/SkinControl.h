@@ -42,7 +42,7 @@ struct CSkinControl {
     const QString& tipText(const std::string& language) { return tip[language]; }
 
     // A record filled from the window's layout table.
-    static CSkinControl fromSpec(const tovik::layout::ControlSpec& spec);
+    static CSkinControl fromSpec(const tovik::layout::ControlSpec& row);
 };
 
 // The first record whose id matches, or the first record of the table when none does.

@@ -12,10 +12,10 @@ namespace {
 TEST(Startup, BundleBesideTheProgramHoldsEveryPictureAtItsWindowSize) {
     CLumarApp* app = CLumarApp::instance();
     ASSERT_FALSE(app->loadResources(QStringLiteral(TOVIK_BUNDLE_PATH)));
-    for (const auto& spec : tovik::layout::kPictures) {
-        const QPixmap& p = app->picture(spec.id);
-        EXPECT_EQ(p.width(), spec.size.width) << spec.id;
-        EXPECT_EQ(p.height(), spec.size.height) << spec.id;
+    for (const auto& row : tovik::layout::kPictures) {
+        const QPixmap& p = app->picture(row.id);
+        EXPECT_EQ(p.width(), row.size.width) << row.id;
+        EXPECT_EQ(p.height(), row.size.height) << row.id;
     }
     EXPECT_TRUE(app->picture(9999).isNull()); // an id the bundle does not have
 }
