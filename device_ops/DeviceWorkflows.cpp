@@ -195,8 +195,11 @@ bool writeKeyboardKeys(AppState& state, TovikWindow* window) {
 bool readKeyboardKeys(AppState& state, TovikWindow* window) {
     CLumarHWI* device = state.device;
     if (!device) return false;
+    // The keyboard sends nothing for an empty slot and the library keeps what its table held for
+    // such a slot, so the read starts from an empty table: otherwise a key written earlier and since
+    // emptied on the keyboard would be read back as still there.
     // A failed read leaves the model as it was: the library's table may hold half a read.
-    if (!device->readKeyDefinationFromDev(window)) return false;
+    if (!device->prepare() || !device->readKeyDefinationFromDev(window)) return false;
     std::vector<int32_t> array(kKeyArrayCapacity);
     return forEachSlot([&](int32_t level, int32_t key, int32_t slot) {
         std::fill_n(array.begin(), 8, 0);
