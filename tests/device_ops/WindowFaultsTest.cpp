@@ -429,12 +429,16 @@ TEST_F(WindowFaults, AReadThatStopsAnsweringEndsWithTheReadTimeLimit) {
     const Configuration before = Configuration::of(state());
     Watchdog lastResort(60s);
     bool stillOpen = false;
-    QTimer::singleShot(10s, [&] {
+    // Owned by the test, so it cannot fire into a later one.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] {
         if (CLumarDialogProgress* w = shownProgressWindow()) {
             stillOpen = true;
             click(*w, progressControlPoint(pw::kCancel));
         }
     });
+    bound.start(10s);
     QElapsedTimer clock;
     clock.start();
 
