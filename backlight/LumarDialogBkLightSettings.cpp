@@ -76,10 +76,6 @@ void CLumarDialogBkLightSettings::fillControls() {
     }
 }
 
-QString CLumarDialogBkLightSettings::text(const char* zh, const char* en) const {
-    return QString::fromUtf8(language() == "en-US" ? en : zh);
-}
-
 void CLumarDialogBkLightSettings::decorate(QPainter& painter, const CSkinControl& c) {
     if (c.tag <= 0 || c.tag >= tovik::kAreaCount) return;
     // The ring between the key's rectangle and the rectangle grown by the frame width.
@@ -187,21 +183,7 @@ void CLumarDialogBkLightSettings::confirm() {
 }
 
 void CLumarDialogBkLightSettings::showTransferEnd(TransferResult result) {
-    switch (result) {
-    case TransferResult::Ok:
-        services.message(this, QStringLiteral("OK!"));
-        break;
-    case TransferResult::Failed:
-        services.message(this, text("操作失败，请检查键盘连接！",
-                                    "Transfer failed. Please check the keyboard connection!"));
-        break;
-    case TransferResult::Busy:
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
-        break;
-    case TransferResult::Cancelled:
-        break;
-    }
+    if (const auto message = transferEndText(*this, result)) services.message(this, *message);
 }
 
 void CLumarDialogBkLightSettings::mouseDoubleClickEvent(QMouseEvent* event) {

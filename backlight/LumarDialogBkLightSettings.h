@@ -52,7 +52,6 @@ private:
     void write();
     void confirm();
     void showTransferEnd(TransferResult result);
-    QString text(const char* zh, const char* en) const;
 
     tovik::AppState& state_;
     ColorTable colorTable_{};

@@ -145,10 +145,6 @@ QLineEdit* CLumarDialogFirmwareUpdate::makeField(const tovik::layout::Rect& rect
     return field;
 }
 
-QString CLumarDialogFirmwareUpdate::text(const char* zh, const char* en) const {
-    return QString::fromUtf8(language() == "en-US" ? en : zh);
-}
-
 QColor CLumarDialogFirmwareUpdate::captionColor(const CSkinControl& c) const {
     return c.selected ? toColor(fw::kSelectedCaptionColour) : toColor(tovik::layout::kDefaultTextColour);
 }

@@ -61,7 +61,6 @@ private:
     void chooseFile();
     void startDownload();
     void close(); // with the cancel result
-    QString text(const char* zh, const char* en) const;
 
     QString filePath_;
     int progress_ = 0;

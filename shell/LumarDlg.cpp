@@ -101,10 +101,6 @@ CLumarDlg::~CLumarDlg() {
     if (tray_) tray_->hide();
 }
 
-QString CLumarDlg::text(const char* zh, const char* en) const {
-    return QString::fromUtf8(language() == "en-US" ? en : zh);
-}
-
 QString CLumarDlg::openFailureText(tovik::hwi::OpenError error) {
     for (const auto& entry : kOpenFailures) {
         if (entry.error == error) return QString::fromUtf8(entry.zh) + u'\n' + QString::fromUtf8(entry.en);
@@ -328,21 +324,7 @@ std::optional<TransferResult> CLumarDlg::runTransfer(int mode) {
 }
 
 void CLumarDlg::showTransferEnd(TransferResult result) {
-    switch (result) {
-    case TransferResult::Ok:
-        services.message(this, QStringLiteral("OK!"));
-        break;
-    case TransferResult::Failed:
-        services.message(this, text("操作失败，请检查键盘连接！",
-                                    "Transfer failed. Please check the keyboard connection!"));
-        break;
-    case TransferResult::Busy:
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
-        break;
-    case TransferResult::Cancelled:
-        break;
-    }
+    if (const auto message = transferEndText(*this, result)) services.message(this, *message);
 }
 
 void CLumarDlg::onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -7,13 +7,11 @@
 
 #include "SkinWindow.h"
 #include "TovikHWI/OpenError.h"
+#include "TransferEnd.h"
 
 class QSystemTrayIcon;
 class QMenu;
 class CDeviceMonitor;
-
-// How a transfer behind the progress window ended.
-enum class TransferResult { Ok, Cancelled, Failed, Busy };
 
 // The main window: the keyboard picture with one control per key, the commands along the top, the
 // layer switch, and the window buttons.
@@ -78,7 +76,6 @@ private:
     void exportProfile();
     void importProfile();
     void showTransferEnd(TransferResult result);
-    QString text(const char* zh, const char* en) const;
     QMenu* commandMenu();
 
     QSystemTrayIcon* tray_ = nullptr;

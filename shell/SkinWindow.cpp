@@ -26,6 +26,10 @@ const std::string& CSkinWindow::language() const {
     return CLumarApp::instance()->language();
 }
 
+QString CSkinWindow::text(const char* zh, const char* en) const {
+    return QString::fromUtf8(language() == "en-US" ? en : zh);
+}
+
 const QPixmap& CSkinWindow::backgroundPicture() const {
     return CLumarApp::instance()->picture(pictures_.background);
 }

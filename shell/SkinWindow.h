@@ -41,6 +41,8 @@ public:
     QPoint mousePoint() const { return mousePoint_; }
     // The current language code, read at every use.
     const std::string& language() const;
+    // The text of the current language: English for "en-US", Chinese otherwise.
+    QString text(const char* zh, const char* en) const;
 
     // Hover hit test for a pointer position in screen coordinates: updates mousePoint and the hovered
     // flags (repainting what changed) and answers the zone.

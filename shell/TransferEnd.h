@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class CSkinWindow;
+
+// How a transfer behind the progress window ended.
+enum class TransferResult { Ok, Cancelled, Failed, Busy };
+
+// What the window tells the user when a transfer has ended, in its language; nothing after a cancel.
+std::optional<QString> transferEndText(const CSkinWindow& window, TransferResult result);
