@@ -312,10 +312,15 @@ TEST_F(Transfers, ACancelledBacklightReadLeavesTheColoursAlone) {
 TEST_F(Transfers, AnotherHolderOfTheKeyboardMakesTransfersBusy) {
     ASSERT_TRUE(open(""));
     ASSERT_TRUE(tovik::DeviceGuard::tryAcquire()); // as a firmware download would
-    ProgressWatcher unexpected([](CLumarDialogProgress& w) { click(w, progressControlPoint(pw::kCancel)); });
-    EXPECT_EQ(runProgressTransfer(window.get(), state(), tovik::kModeWriteLight, kNoWaits),
-              TransferResult::Busy);
-    EXPECT_EQ(unexpected.seen, 0);
+    {
+        // No progress window may open while another holds the keyboard; the watcher ends before
+        // the next transfer so its cancel click can never land there.
+        ProgressWatcher unexpected(
+            [](CLumarDialogProgress& w) { click(w, progressControlPoint(pw::kCancel)); });
+        EXPECT_EQ(runProgressTransfer(window.get(), state(), tovik::kModeWriteLight, kNoWaits),
+                  TransferResult::Busy);
+        EXPECT_EQ(unexpected.seen, 0);
+    }
     tovik::DeviceGuard::release();
     EXPECT_EQ(runProgressTransfer(window.get(), state(), tovik::kModeWriteLight, kNoWaits),
               TransferResult::Ok);
