@@ -310,7 +310,6 @@ void VirtualKeyboard::logReport(bool written, std::span<const uint8_t> payload) 
 }
 
 bool VirtualKeyboard::receive(std::span<const uint8_t> report, uint64_t from) {
-    bool unplugged = false;
     std::function<void(bool)> listener;
     {
         std::lock_guard guard(lock);
@@ -320,21 +319,22 @@ bool VirtualKeyboard::receive(std::span<const uint8_t> report, uint64_t from) {
         const auto body = report.subspan(1);
         std::copy_n(body.begin(), std::min(body.size(), kPayloadSize), payload.begin());
         if (!handlePayload(payload)) return false;
-        ++reports;
-        logReport(true, payload);
-        if (unplugDue()) {
-            unplugFired = true;
-            unplugLocked();
-            unplugged = true;
-            listener = plugListener;
-        }
+        listener = countExchanged(true, payload);
     }
-    if (unplugged && listener) listener(false);
+    if (listener) listener(false);
     return true;
 }
 
+std::function<void(bool)> VirtualKeyboard::countExchanged(bool written, const Payload& payload) {
+    ++reports;
+    logReport(written, payload);
+    if (!unplugDue()) return {};
+    unplugFired = true;
+    unplugLocked();
+    return plugListener;
+}
+
 int VirtualKeyboard::answer(std::span<uint8_t> report, int timeoutMs, uint64_t from) {
-    bool unplugged = false;
     std::function<void(bool)> listener;
     int given = 0;
     {
@@ -348,17 +348,10 @@ int VirtualKeyboard::answer(std::span<uint8_t> report, int timeoutMs, uint64_t f
             const std::size_t n = std::min(report.size() - 1, kPayloadSize);
             std::copy_n(payload.begin(), n, report.begin() + 1);
             given = static_cast<int>(n + 1);
-            ++reports;
-            logReport(false, payload);
-            if (unplugDue()) {
-                unplugFired = true;
-                unplugLocked();
-                unplugged = true;
-                listener = plugListener;
-            }
+            listener = countExchanged(false, payload);
         }
     }
-    if (unplugged && listener) listener(false);
+    if (listener) listener(false);
     if (given == 0 && options.realTimeout && timeoutMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
     return given;

@@ -82,6 +82,9 @@ private:
     void queueVersionReply();
     void logReport(bool written, std::span<const uint8_t> payload);
     bool unplugDue() const;
+    // Counts and logs a report that went through, and unplugs when that was due; returns the plug
+    // listener to tell, outside the lock, or an empty function when nothing changed.
+    std::function<void(bool)> countExchanged(bool written, const Payload& payload);
     void unplugLocked();
     bool saveLocked(std::string& error);
     bool loadState(const std::string& file, std::string& error);
