@@ -13,6 +13,7 @@
 #include "LumarDlg.h"
 #include "MainWindowLayout.h"
 #include "MessageSink.h"
+#include "ProgressTestSupport.h"
 #include "ProgressWindow.h"
 #include "ProgressWindowLayout.h"
 #include "ShellTestSupport.h"
@@ -25,52 +26,6 @@ namespace pw = tovik::layout::progress_window;
 using namespace std::chrono_literals;
 
 namespace {
-
-QPoint centreOf(const tovik::layout::Rect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-QPoint commandPoint(int id) {
-    for (const auto& c : mw::commands()) {
-        if (c.id == id) return centreOf(c.rect);
-    }
-    return {};
-}
-QPoint progressControlPoint(int id) {
-    for (const auto& c : pw::controls()) {
-        if (c.id == id) return centreOf(c.rect);
-    }
-    return {};
-}
-
-CLumarDialogProgress* shownProgressWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* progress = qobject_cast<CLumarDialogProgress*>(w);
-        if (progress && progress->isVisible()) return progress;
-    }
-    return nullptr;
-}
-
-// Acts on the progress window from inside its modal loop, once it shows; gives up after five seconds.
-class ProgressWatcher {
-public:
-    explicit ProgressWatcher(std::function<void(CLumarDialogProgress&)> action) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, action = std::move(action)] {
-            if (++ticks_ > 1000) timer_.stop();
-            CLumarDialogProgress* w = shownProgressWindow();
-            if (!w) return;
-            timer_.stop();
-            ++seen;
-            action(*w);
-        });
-        timer_.start();
-    }
-    int seen = 0;
-
-private:
-    QTimer timer_;
-    int ticks_ = 0;
-};
 
 // Every message the progress windows receive, in order.
 class MessageRecorder : public QObject {
@@ -90,20 +45,6 @@ protected:
         return false;
     }
 };
-
-// A worker pause that holds the worker until the test opens the gate.
-struct Gate {
-    std::promise<void> promise;
-    std::shared_future<void> opened = promise.get_future().share();
-    tovik::TransferWaits waits() const {
-        tovik::TransferWaits w{0ms, 0ms, 0ms, {}};
-        w.pause = [f = opened](std::chrono::milliseconds) { f.wait(); };
-        return w;
-    }
-    void open() { promise.set_value(); }
-};
-
-const tovik::TransferWaits kNoWaits{0ms, 0ms, 0ms, {}};
 
 // The main window on the virtual keyboard, its transfers behind the progress window.
 class Transfers : public ::testing::Test {
@@ -164,7 +105,7 @@ TEST_F(Transfers, KeyWriteReachesTheKeyboardMovesTheBarAndSaysOk) {
     keyboard->setReportLog(true);
     MessageRecorder recorder;
 
-    click(*window, commandPoint(mw::kWriteKeys));
+    click(*window, mainCommandPoint(mw::kWriteKeys));
 
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("OK!")});
     // One progress message per key slot, then the end.
@@ -255,7 +196,7 @@ TEST_F(Transfers, CancelClosesAtOnceTheWorkerFinishesAndTheKeyboardIsBusyUntilIt
         progressOnCancel = w.progress;
     });
 
-    click(*window, commandPoint(mw::kWriteKeys));
+    click(*window, mainCommandPoint(mw::kWriteKeys));
     ASSERT_EQ(cancel.seen, 1);
     EXPECT_EQ(progressOnCancel, 0);
     // Sized to its picture and centred over the main window.
@@ -269,7 +210,7 @@ TEST_F(Transfers, CancelClosesAtOnceTheWorkerFinishesAndTheKeyboardIsBusyUntilIt
     {
         ProgressWatcher unexpected(
             [](CLumarDialogProgress& w) { click(w, progressControlPoint(pw::kCancel)); });
-        click(*window, commandPoint(mw::kWriteKeys));
+        click(*window, mainCommandPoint(mw::kWriteKeys));
         window->dispatchCommand(mw::kReadKeyboard);
         EXPECT_EQ(unexpected.seen, 0);
     }
@@ -283,7 +224,7 @@ TEST_F(Transfers, CancelClosesAtOnceTheWorkerFinishesAndTheKeyboardIsBusyUntilIt
     EXPECT_EQ(writtenReports().size(), 170u);
 
     messages.clear();
-    click(*window, commandPoint(mw::kWriteKeys));
+    click(*window, mainCommandPoint(mw::kWriteKeys));
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("OK!")});
 }
 

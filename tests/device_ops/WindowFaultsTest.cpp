@@ -30,6 +30,7 @@
 #include "LumarDialogBkLightSettings.h"
 #include "LumarDlg.h"
 #include "MainWindowLayout.h"
+#include "ProgressTestSupport.h"
 #include "ProgressWindow.h"
 #include "ProgressWindowLayout.h"
 #include "ShellTestSupport.h"
@@ -57,34 +58,11 @@ QString failedText(const std::string& language) {
     return language == "en-US" ? kFailedEn : kFailedZh;
 }
 
-QPoint centreOf(const tovik::layout::Rect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-QPoint mainCommandPoint(int id) {
-    for (const auto& c : mw::commands()) {
-        if (c.id == id) return centreOf(c.rect);
-    }
-    return {};
-}
-QPoint progressControlPoint(int id) {
-    for (const auto& c : pw::controls()) {
-        if (c.id == id) return centreOf(c.rect);
-    }
-    return {};
-}
 QPoint editorCommandPoint(int id) {
     for (const auto& c : bl::controls()) {
         if (c.id == id && !c.isLabel) return centreOf(c.rect);
     }
     return {};
-}
-
-CLumarDialogProgress* shownProgressWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* progress = qobject_cast<CLumarDialogProgress*>(w);
-        if (progress && progress->isVisible()) return progress;
-    }
-    return nullptr;
 }
 
 // Ends the test binary when a test hangs, so the run fails instead of waiting for ever. Timers cannot
@@ -115,42 +93,6 @@ private:
     bool finished_ = false;
     std::thread thread_;
 };
-
-// Acts on the progress window from inside its modal loop, once it shows.
-class ProgressWatcher {
-public:
-    explicit ProgressWatcher(std::function<void(CLumarDialogProgress&)> action) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, action = std::move(action)] {
-            if (++ticks_ > 1000) timer_.stop();
-            CLumarDialogProgress* w = shownProgressWindow();
-            if (!w) return;
-            timer_.stop();
-            ++seen;
-            action(*w);
-        });
-        timer_.start();
-    }
-    int seen = 0;
-
-private:
-    QTimer timer_;
-    int ticks_ = 0;
-};
-
-// A worker pause that holds the worker until the test opens the gate.
-struct Gate {
-    std::promise<void> promise;
-    std::shared_future<void> opened = promise.get_future().share();
-    tovik::TransferWaits waits() const {
-        tovik::TransferWaits w{0ms, 0ms, 0ms, {}};
-        w.pause = [f = opened](std::chrono::milliseconds) { f.wait(); };
-        return w;
-    }
-    void open() { promise.set_value(); }
-};
-
-const tovik::TransferWaits kNoWaits{0ms, 0ms, 0ms, {}};
 
 // The part of the model a failed transfer must leave alone.
 struct Configuration {
