@@ -239,6 +239,8 @@ TEST_F(WindowFaults, KeyWriteUnpluggedMidwayTellsTheFailureOnceAndKeepsEverythin
         // Nothing was tried after the keyboard went.
         EXPECT_EQ(writtenReports(), static_cast<std::size_t>(c.unplugAfter));
         EXPECT_EQ(Configuration::of(state()), before);
+        // The worker lets go of the keyboard as it ends, just after it has told the window.
+        tovik::DeviceGuard::joinWorker();
         EXPECT_FALSE(tovik::DeviceGuard::busy());
         expectProfileUnchanged();
     }
@@ -328,6 +330,8 @@ TEST_F(WindowFaults, KeyReadsWithRecordsOutsideTheFormatOrAFloodBringOnlyTheKeyb
         window->dispatchCommand(mw::kReadKeyboard);
         QCoreApplication::processEvents();
 
+        // The worker lets go of the keyboard as it ends, just after it has told the window.
+        tovik::DeviceGuard::joinWorker();
         EXPECT_FALSE(tovik::DeviceGuard::busy());
         expectProfileUnchanged();
         if (!c.reads) {
@@ -391,6 +395,8 @@ TEST_F(WindowFaults, AReadThatStopsAnsweringEndsWithTheReadTimeLimit) {
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_EQ(messages, std::vector<QString>{kFailedEn});
     EXPECT_EQ(Configuration::of(state()), before);
+    // The worker lets go of the keyboard as it ends, just after it has told the window.
+    tovik::DeviceGuard::joinWorker();
     EXPECT_FALSE(tovik::DeviceGuard::busy());
     expectProfileUnchanged();
 }
@@ -440,6 +446,8 @@ TEST_F(WindowFaults, BacklightTransfersUnpluggedMidwayTellTheFailureAndKeepTheCo
         Configuration expected = before;
         if (c.command == bl::kWrite) expected.areas = edited;
         EXPECT_EQ(Configuration::of(state()), expected);
+        // The worker lets go of the keyboard as it ends, just after it has told the window.
+        tovik::DeviceGuard::joinWorker();
         EXPECT_FALSE(tovik::DeviceGuard::busy());
         expectProfileUnchanged();
         editor.reset();

@@ -134,6 +134,8 @@ protected:
     void expectNothingChanged() const {
         EXPECT_EQ(Configuration::of(state()), before);
         EXPECT_EQ(fileBytes(profilePath), profileBefore);
+        // The worker lets go of the keyboard as it ends, just after it has told the window.
+        tovik::DeviceGuard::joinWorker();
         EXPECT_FALSE(tovik::DeviceGuard::busy());
     }
 
