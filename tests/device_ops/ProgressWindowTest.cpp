@@ -180,6 +180,8 @@ TEST_F(Transfers, AFailedTransferShowsTheFailureAndNeverOk) {
         // A read that failed leaves the configuration as it was.
         EXPECT_EQ(state().modes, modesBefore);
         EXPECT_EQ(state().areas[5], (tovik::BacklightArea{1, 2, 3}));
+        // The worker lets go of the keyboard as it ends, just after it has told the window.
+        tovik::DeviceGuard::joinWorker();
         EXPECT_FALSE(tovik::DeviceGuard::busy());
     }
 }
