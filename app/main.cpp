@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "LumarApp.h"
-#include "LumarDialogBkLightSettings.h"
-#include "LumarDialogFirmwareUpdate.h"
-#include "LumarDlg.h"
-#include "ProgressWindow.h"
 #include "TovikHWI/DeviceSelection.h"
 #include "device_ops/DeviceGuard.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
 
 namespace {
 
@@ -74,19 +71,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        CLumarDlg window;
+        CLumarDlg window(app.state(), app.device(), app);
         if (!window.initialise()) return 0;
-        window.hooks.runTransfer = [&app](CLumarDlg& owner, int mode) {
-            return runProgressTransfer(&owner, app.state(), mode);
-        };
-        window.hooks.openBacklightEditor = [&app](CLumarDlg& owner) {
-            CLumarDialogBkLightSettings editor(app.state(), &owner);
-            editor.exec();
-        };
-        window.hooks.openFirmwareDialog = [](CLumarDlg& owner) {
-            CLumarDialogFirmwareUpdate dialog(&owner);
-            dialog.exec();
-        };
         QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
         window.show();
         status = app.exec();

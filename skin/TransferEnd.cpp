@@ -1,6 +1,6 @@
-#include "TransferEnd.h"
+#include "skin/TransferEnd.h"
 
-#include "SkinWindow.h"
+#include "skin/SkinWindow.h"
 
 std::optional<QString> transferEndText(const CSkinWindow& window, TransferResult result) {
     switch (result) {

@@ -1,4 +1,4 @@
-#include "FirmwareLayout.h"
+#include "skin/FirmwareLayout.h"
 
 #include <array>
 

@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "LumarDlg.h"
-#include "SkinWindow.h"
 #include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
+#include "skin/SkinWindow.h"
+#include "skin/TransferEnd.h"
 
 // The small modal window shown while a transfer runs on a worker thread: a progress bar, a cancel
 // button, and the result of the transfer when it closes.
 class CLumarDialogProgress : public CSkinWindow {
     Q_OBJECT
 public:
-    explicit CLumarDialogProgress(tovik::AppState& state, QWidget* owner = nullptr);
+    CLumarDialogProgress(tovik::AppState& state, CSkinResources& resources, QWidget* owner = nullptr);
     ~CLumarDialogProgress() override;
 
     // Set before run(): 1 write keys, 3 read keys and backlight, 4 write backlight, 5 read backlight.
@@ -47,5 +47,5 @@ private:
 
 // Runs a transfer behind the progress window over `parent`, the way the main window and the backlight
 // editor start them.
-TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, int mode,
-                                   const tovik::TransferWaits& waits = {});
+TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
+                                   int mode, const tovik::TransferWaits& waits = {});

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 // The progress window shown while a transfer runs.
 namespace tovik::layout::progress_window {

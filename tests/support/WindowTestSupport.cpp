@@ -1,9 +1,9 @@
-#include "ShellTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "LumarApp.h"
+#include "shell/LumarApp.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <QTimer>
 
-#include "ProgressWindow.h"
-#include "SkinLayout.h"
 #include "device_ops/TransferWorker.h"
+#include "progress/LumarDialogProgress.h"
+#include "skin/SkinLayout.h"
 
 // What the window tests of the transfers share: where to click, the progress window that shows,
 // and ways to act inside its modal loop or hold its worker.

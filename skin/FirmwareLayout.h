@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 // The firmware update window: reads the keyboard's version and downloads a firmware file.
 namespace tovik::layout::firmware {

@@ -25,19 +25,19 @@
 #include <thread>
 #include <vector>
 
-#include "BacklightLayout.h"
-#include "LumarApp.h"
-#include "LumarDialogBkLightSettings.h"
-#include "LumarDlg.h"
-#include "MainWindowLayout.h"
-#include "ProgressTestSupport.h"
-#include "ProgressWindow.h"
-#include "ProgressWindowLayout.h"
-#include "ShellTestSupport.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "backlight/LumarDialogBkLightSettings.h"
 #include "device_ops/DeviceGuard.h"
 #include "device_ops/DeviceWorkflows.h"
 #include "model/Profile.h"
+#include "progress/LumarDialogProgress.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
+#include "skin/BacklightLayout.h"
+#include "skin/MainWindowLayout.h"
+#include "skin/ProgressWindowLayout.h"
+#include "tests/progress/ProgressTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace mw = tovik::layout::main_window;
 namespace pw = tovik::layout::progress_window;
@@ -146,11 +146,11 @@ protected:
     // The main window on a keyboard with these options, its transfers behind the progress window.
     bool openMainWindow(const std::string& options, const tovik::TransferWaits& waits = kNoWaits) {
         select(options);
-        window = std::make_unique<CLumarDlg>();
+        window = std::make_unique<CLumarDlg>(app().state(), app().device(), app());
         window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         window->services.chooseProfilePath = [this](bool) { return profilePath; };
         window->hooks.runTransfer = [waits](CLumarDlg& owner, int mode) {
-            return runProgressTransfer(&owner, state(), mode, waits);
+            return runProgressTransfer(&owner, state(), app(), mode, waits);
         };
         if (!window->initialise()) return false;
         window->show();
@@ -424,13 +424,13 @@ TEST_F(WindowFaults, BacklightTransfersUnpluggedMidwayTellTheFailureAndKeepTheCo
         keyboard->setReportLog(true);
         Watchdog watchdog(30s);
 
-        editor = std::make_unique<CLumarDialogBkLightSettings>(state());
+        editor = std::make_unique<CLumarDialogBkLightSettings>(state(), app());
         editor->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         editor->services.chooseColor = [](QWidget*, const QColor&) -> std::optional<QColor> {
             return QColor(0x12, 0x34, 0x56);
         };
         editor->services.runTransfer = [](QWidget* parent, int mode) {
-            return runProgressTransfer(parent, state(), mode, kNoWaits);
+            return runProgressTransfer(parent, state(), app(), mode, kNoWaits);
         };
         editor->show();
         click(*editor, editorCommandPoint(bl::kSetAll));

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "MessageSink.h"
-#include "SkinControl.h"
+#include "skin/MessageSink.h"
+#include "skin/SkinControl.h"
+#include "skin/SkinResources.h"
 
 class QPainter;
 
@@ -32,13 +33,14 @@ public:
 
     static constexpr int kResizeBorder = 6;
 
-    CSkinWindow(int tableSize, Pictures pictures, QColor colourKey, QWidget* owner = nullptr,
-                Qt::WindowFlags flags = Qt::Dialog);
+    CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
+                QWidget* owner = nullptr, Qt::WindowFlags flags = Qt::Dialog);
     ~CSkinWindow() override;
 
     std::span<CSkinControl> controls() { return controls_; }
     CSkinControl& control(int id) { return findControl(controls_, id); }
     QPoint mousePoint() const { return mousePoint_; }
+    CSkinResources& resources() const { return resources_; }
     // The current language code, read at every use.
     const std::string& language() const;
     // The text of the current language: English for "en-US", Chinese otherwise.
@@ -87,6 +89,7 @@ private:
     void applyZoneCursor(Zone zone);
     void beginResize(Zone zone, QPoint globalPos);
 
+    CSkinResources& resources_;
     std::vector<CSkinControl> controls_;
     Pictures pictures_;
     QColor colourKey_;

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 // The backlight editor: the keyboard with a colour frame around every key, and its commands.
 namespace tovik::layout::backlight {

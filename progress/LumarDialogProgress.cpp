@@ -1,16 +1,17 @@
-#include "ProgressWindow.h"
+#include "progress/LumarDialogProgress.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "ProgressWindowLayout.h"
 #include "device_ops/DeviceGuard.h"
+#include "skin/ProgressWindowLayout.h"
 
 namespace pw = tovik::layout::progress_window;
 
-CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, QWidget* owner)
-    : CSkinWindow(pw::kTableSize, {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture},
-                  QColor(166, 250, 57), owner),
+CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, CSkinResources& resources, QWidget* owner)
+    : CSkinWindow(resources, pw::kTableSize,
+                  {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture}, QColor(166, 250, 57),
+                  owner),
       state_(state) {
     setWindowTitle(QStringLiteral("Tovik"));
     auto table = controls();
@@ -101,9 +102,9 @@ TransferResult CLumarDialogProgress::run() {
     return result_;
 }
 
-TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, int mode,
-                                   const tovik::TransferWaits& waits) {
-    CLumarDialogProgress window(state, parent);
+TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
+                                   int mode, const tovik::TransferWaits& waits) {
+    CLumarDialogProgress window(state, resources, parent);
     window.mode = mode;
     window.waits = waits;
     return window.run();

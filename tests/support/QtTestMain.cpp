@@ -1,7 +1,7 @@
-// One application object for every window test, created before the tests run.
+// One application object for every window test binary, created before the tests run.
 #include <gtest/gtest.h>
 
-#include "LumarApp.h"
+#include "shell/LumarApp.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,4 +1,4 @@
-#include "MessageSink.h"
+#include "skin/MessageSink.h"
 
 #include <QCoreApplication>
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "LumarApp.h"
-#include "LumarDlg.h"
-#include "MainWindowLayout.h"
-#include "MessageSink.h"
-#include "ProgressTestSupport.h"
-#include "ProgressWindow.h"
-#include "ProgressWindowLayout.h"
-#include "ShellTestSupport.h"
 #include "TovikHWI/DeviceSelection.h"
 #include "device_ops/DeviceGuard.h"
 #include "device_ops/DeviceWorkflows.h"
+#include "progress/LumarDialogProgress.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
+#include "skin/MainWindowLayout.h"
+#include "skin/MessageSink.h"
+#include "skin/ProgressWindowLayout.h"
+#include "tests/progress/ProgressTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace mw = tovik::layout::main_window;
 namespace pw = tovik::layout::progress_window;
@@ -69,10 +69,10 @@ protected:
         keyboard = CurrentVirtualKeyboard();
         state().buildKeyTables();
         state().device = &app().device();
-        window = std::make_unique<CLumarDlg>();
+        window = std::make_unique<CLumarDlg>(app().state(), app().device(), app());
         window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         window->hooks.runTransfer = [waits](CLumarDlg& owner, int mode) {
-            return runProgressTransfer(&owner, state(), mode, waits);
+            return runProgressTransfer(&owner, state(), app(), mode, waits);
         };
         if (!window->initialise()) return false;
         window->show();
@@ -239,14 +239,14 @@ TEST_F(Transfers, ACancelledBacklightReadLeavesTheColoursAlone) {
     state().areas.fill({});
 
     ProgressWatcher close([](CLumarDialogProgress& w) { click(w, progressControlPoint(pw::kClose)); });
-    EXPECT_EQ(runProgressTransfer(window.get(), state(), tovik::kModeReadLight, gate.waits()),
+    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeReadLight, gate.waits()),
               TransferResult::Cancelled);
     gate.open();
     tovik::DeviceGuard::joinWorker();
     QCoreApplication::processEvents();
     EXPECT_EQ(state().areas[1], tovik::BacklightArea{});
 
-    EXPECT_EQ(runProgressTransfer(window.get(), state(), tovik::kModeReadLight, kNoWaits),
+    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeReadLight, kNoWaits),
               TransferResult::Ok);
     EXPECT_EQ(state().areas[1], (tovik::BacklightArea{90, 90, 90}));
     EXPECT_EQ(state().areas[0], tovik::BacklightArea{});
@@ -260,19 +260,19 @@ TEST_F(Transfers, AnotherHolderOfTheKeyboardMakesTransfersBusy) {
         // the next transfer so its cancel click can never land there.
         ProgressWatcher unexpected(
             [](CLumarDialogProgress& w) { click(w, progressControlPoint(pw::kCancel)); });
-        EXPECT_EQ(runProgressTransfer(window.get(), state(), tovik::kModeWriteLight, kNoWaits),
+        EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeWriteLight, kNoWaits),
                   TransferResult::Busy);
         EXPECT_EQ(unexpected.seen, 0);
     }
     tovik::DeviceGuard::release();
-    EXPECT_EQ(runProgressTransfer(window.get(), state(), tovik::kModeWriteLight, kNoWaits),
+    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeWriteLight, kNoWaits),
               TransferResult::Ok);
 }
 
 TEST(ProgressWindow, ProgressMessagesMoveTheBar) {
     ASSERT_TRUE(loadTestBundle());
     CLumarApp& app = *CLumarApp::instance();
-    CLumarDialogProgress window(app.state());
+    CLumarDialogProgress window(app.state(), app);
     window.resize(pw::kSize.width, pw::kSize.height);
     window.show();
     const QImage background = app.picture(pw::kBackgroundPicture).toImage();

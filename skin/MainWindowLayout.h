@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 // The main window: its pictures, its command controls, its keyboard and its labels.
 namespace tovik::layout::main_window {

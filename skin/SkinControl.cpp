@@ -1,4 +1,4 @@
-#include "SkinControl.h"
+#include "skin/SkinControl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SkinWindow.h"
+#include "skin/SkinWindow.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -7,12 +7,11 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "LumarApp.h"
-
-CSkinWindow::CSkinWindow(int tableSize, Pictures pictures, QColor colourKey, QWidget* owner,
-                         Qt::WindowFlags flags)
-    : QDialog(owner, flags | Qt::FramelessWindowHint), controls_(static_cast<std::size_t>(tableSize)),
-      pictures_(pictures), colourKey_(colourKey), sink_(std::make_shared<CMessageSink>(this)) {
+CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
+                         QWidget* owner, Qt::WindowFlags flags)
+    : QDialog(owner, flags | Qt::FramelessWindowHint), resources_(resources),
+      controls_(static_cast<std::size_t>(tableSize)), pictures_(pictures), colourKey_(colourKey),
+      sink_(std::make_shared<CMessageSink>(this)) {
     // The hit test runs on every pointer movement, not only while a button is held.
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -23,7 +22,7 @@ CSkinWindow::~CSkinWindow() {
 }
 
 const std::string& CSkinWindow::language() const {
-    return CLumarApp::instance()->language();
+    return resources_.language();
 }
 
 QString CSkinWindow::text(const char* zh, const char* en) const {
@@ -31,13 +30,13 @@ QString CSkinWindow::text(const char* zh, const char* en) const {
 }
 
 const QPixmap& CSkinWindow::backgroundPicture() const {
-    return CLumarApp::instance()->picture(pictures_.background);
+    return resources_.picture(pictures_.background);
 }
 const QPixmap& CSkinWindow::hoverPicture() const {
-    return CLumarApp::instance()->picture(pictures_.hover);
+    return resources_.picture(pictures_.hover);
 }
 const QPixmap& CSkinWindow::selectedPicture() const {
-    return CLumarApp::instance()->picture(pictures_.selected);
+    return resources_.picture(pictures_.selected);
 }
 
 void CSkinWindow::setupWindow(bool centreOverOwner) {
@@ -89,7 +88,7 @@ void CSkinWindow::paintCaption(QPainter& painter, CSkinControl& c) {
     const QString& text = c.caption(language());
     if (text.isEmpty()) return;
     painter.save();
-    painter.setFont(CLumarApp::instance()->fontEntry(c.fontIndex));
+    painter.setFont(resources_.fontEntry(c.fontIndex));
     painter.setPen(captionColor(c));
     const QRect r = c.qrect();
     painter.setClipRect(r);

@@ -1,9 +1,9 @@
-#include "ProgressTestSupport.h"
+#include "tests/progress/ProgressTestSupport.h"
 
 #include <QApplication>
 
-#include "MainWindowLayout.h"
-#include "ProgressWindowLayout.h"
+#include "skin/MainWindowLayout.h"
+#include "skin/ProgressWindowLayout.h"
 
 namespace mw = tovik::layout::main_window;
 namespace pw = tovik::layout::progress_window;

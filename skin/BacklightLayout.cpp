@@ -1,8 +1,8 @@
-#include "BacklightLayout.h"
+#include "skin/BacklightLayout.h"
 
 #include <array>
 
-#include "MainWindowLayout.h"
+#include "skin/MainWindowLayout.h"
 
 namespace tovik::layout::backlight {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 // The skin of the skin scroll bars: a grid of square cells, 9 columns by 3 rows.
 namespace tovik::layout::scroll_bar_skin {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 // One owner-drawn control: a rectangle, a few flags and per-language texts. The window paints it,
 // tracks the pointer over it and dispatches clicks on it.

@@ -1,4 +1,4 @@
-#include "MainWindowLayout.h"
+#include "skin/MainWindowLayout.h"
 
 #include <array>
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "BacklightLayout.h"
-#include "FirmwareLayout.h"
-#include "MainWindowLayout.h"
-#include "ProgressWindowLayout.h"
-#include "ScrollBarSkinLayout.h"
+#include "skin/BacklightLayout.h"
+#include "skin/FirmwareLayout.h"
+#include "skin/MainWindowLayout.h"
+#include "skin/ProgressWindowLayout.h"
+#include "skin/ScrollBarSkinLayout.h"
 
 namespace tovik::layout {
 

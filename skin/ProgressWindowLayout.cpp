@@ -1,4 +1,4 @@
-#include "ProgressWindowLayout.h"
+#include "skin/ProgressWindowLayout.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "SkinScrollBar.h"
+#include "skin/SkinScrollBar.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "MessageSink.h"
-#include "ScrollBarSkinLayout.h"
+#include "skin/MessageSink.h"
+#include "skin/ScrollBarSkinLayout.h"
 
 namespace sb = tovik::layout::scroll_bar_skin;
 
