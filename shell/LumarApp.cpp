@@ -5,14 +5,27 @@
 #include <QImageReader>
 #include <QResource>
 
+#include "shell/DarkPalette.h"
 #include "skin/SkinPictures.h"
 
 CLumarApp::CLumarApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tovik"));
     createFonts();
     setFont(fonts_[13]);
+    applyDarkLook(*this);
     // Every start is in Chinese; the language is never saved.
     state_.language = "zh-CN";
+    followLanguage();
+}
+
+void CLumarApp::followLanguage() {
+    if (translations_.language() == state_.language) return;
+    if (translations_.apply(state_.language) || toldMissingCatalogue_) return;
+    // Nothing breaks without the catalogue, but Qt's dialogs would speak English unannounced.
+    toldMissingCatalogue_ = true;
+    qWarning("Tovik: Qt's catalogue %s is missing (package qt6-translations-l10n); Qt's own dialogs stay "
+             "in English.",
+             qPrintable(translations_.catalogueFor(state_.language)));
 }
 
 CLumarApp::~CLumarApp() {
@@ -109,6 +122,7 @@ std::optional<QString> CLumarApp::prepare(const QString& bundlePath) {
     static constexpr int kFirstPaint[] = {mw::kSelectedPicture, mw::kBackgroundPicture};
     prefetchPictures(kFirstPaint);
     state_.buildKeyTables();
+    followLanguage();
     return std::nullopt;
 }
 

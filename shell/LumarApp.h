@@ -13,6 +13,7 @@
 
 #include "TovikHWI/LumarHWI.h"
 #include "model/AppState.h"
+#include "shell/Translations.h"
 #include "skin/SkinResources.h"
 
 // The application object: the drawing resources every window shares and the program's configuration.
@@ -51,12 +52,16 @@ public:
     tovik::AppState& state() { return state_; }
     CLumarHWI& device() { return device_; }
     const std::string& language() const override { return state_.language; }
+    // Brings Qt's own texts (standard buttons, dialogs, context menus) to the current language.
+    void followLanguage();
 
 private:
     void createFonts();
 
     tovik::AppState state_;
     CLumarHWI device_;
+    CTranslations translations_;
+    bool toldMissingCatalogue_ = false;
     static QString picturePath(int id);
 
     struct Picture {

@@ -18,6 +18,7 @@
 #include "model/Profile.h"
 #include "progress/LumarDialogProgress.h"
 #include "shell/DeviceMonitor.h"
+#include "shell/LumarApp.h"
 #include "skin/MainWindowLayout.h"
 
 namespace mw = tovik::layout::main_window;
@@ -262,6 +263,7 @@ void CLumarDlg::switchLanguage() {
         state.language = "en-US";
         button.selected = true;
     }
+    if (CLumarApp* app = CLumarApp::instance()) app->followLanguage();
     update();
 }
 

@@ -1,0 +1,63 @@
+#include "shell/Translations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <array>
+
+namespace {
+
+struct QtLanguage {
+    const char* code;   // the interface language code
+    const char* locale; // Qt's locale name
+    bool catalogue;     // Qt's source texts are English: only other languages need one
+};
+
+constexpr std::array kQtLanguages{
+    QtLanguage{"zh-CN", "zh_CN", true},
+    QtLanguage{"en-US", "en_US", false},
+};
+
+const QtLanguage* find(const std::string& code) {
+    for (const auto& language : kQtLanguages) {
+        if (code == language.code) return &language;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString CTranslations::defaultDirectory() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+CTranslations::CTranslations(QString directory) : directory_(std::move(directory)) {}
+
+CTranslations::~CTranslations() {
+    if (translator_ && QCoreApplication::instance()) QCoreApplication::removeTranslator(translator_.get());
+}
+
+QString CTranslations::catalogueFor(const std::string& language) const {
+    const QtLanguage* entry = find(language);
+    if (!entry || !entry->catalogue) return {};
+    // qtbase holds every text of Qt Widgets' dialogs and menus.
+    return QDir(directory_).filePath(QStringLiteral("qtbase_%1.qm").arg(QLatin1String(entry->locale)));
+}
+
+bool CTranslations::apply(const std::string& language) {
+    const QtLanguage* entry = find(language);
+    if (!entry) return false;
+    language_ = language;
+    if (translator_) {
+        QCoreApplication::removeTranslator(translator_.get());
+        translator_.reset();
+    }
+    QLocale::setDefault(QLocale(QLatin1String(entry->locale)));
+    if (!entry->catalogue) return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(catalogueFor(language))) return false;
+    QCoreApplication::installTranslator(translator.get());
+    translator_ = std::move(translator);
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The skin's colours: the painter draws every picture with them, and Qt's own dialogs, menus and
+// tooltips take them as their palette, so the whole program has one look.
+
+#include <QColor>
+
+#include "skin/SkinLayout.h"
+
+namespace tovik::skin {
+
+namespace layout = tovik::layout;
+
+// One dark skin for every window.
+struct Palette {
+    QColor key{layout::red(layout::kColourKey), layout::green(layout::kColourKey),
+               layout::blue(layout::kColourKey)};
+    QColor panelTop{0x26, 0x29, 0x2f};
+    QColor panelBottom{0x17, 0x19, 0x1d};
+    QColor header{0x1c, 0x1e, 0x23};
+    QColor border{0x3c, 0x41, 0x4a};
+    QColor faceTop{0x34, 0x38, 0x40};
+    QColor faceBottom{0x27, 0x2a, 0x30};
+    QColor faceBorder{0x4a, 0x50, 0x5a};
+    QColor hoverTop{0x44, 0x4b, 0x56};
+    QColor hoverBottom{0x33, 0x38, 0x41};
+    QColor accent{0x2f, 0xb8, 0xff};
+    QColor markTop{0xff, 0xbe, 0x55};
+    QColor markBottom{0xf0, 0x86, 0x1a};
+    QColor markText{0x1a, 0x14, 0x0c};
+    QColor glyph{0xc8, 0xcb, 0xd0};
+    QColor danger{0xd9, 0x46, 0x3b};
+    QColor caseFill{0x10, 0x12, 0x15};
+    QColor strip{0xd4, 0xd8, 0xde};
+    QColor trough{0x0f, 0x11, 0x13};
+};
+inline const Palette kP;
+
+} // namespace tovik::skin
