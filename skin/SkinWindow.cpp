@@ -14,7 +14,14 @@ CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pict
       sink_(std::make_shared<CMessageSink>(this)) {
     // The hit test runs on every pointer movement, not only while a button is held.
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A Wayland mask only limits input; the key colour disappears from the screen only where the
+    // window's pixels are transparent, so there the window gets an alpha channel, starts every paint
+    // from transparent pixels and paints inside its mask. Elsewhere the picture covers every pixel.
+    setAttribute(isWaylandDesktop() ? Qt::WA_TranslucentBackground : Qt::WA_OpaquePaintEvent);
+}
+
+bool CSkinWindow::isWaylandDesktop() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 CSkinWindow::~CSkinWindow() {
@@ -66,6 +73,8 @@ int CSkinWindow::captionAlignment(const CSkinControl&) const {
 
 void CSkinWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // With an alpha channel, what is not painted stays transparent: the key colour's pixels.
+    if (testAttribute(Qt::WA_TranslucentBackground) && !mask().isEmpty()) painter.setClipRegion(mask());
     painter.drawPixmap(0, 0, backgroundPicture());
     preparePaint();
     // State pictures are fetched only when a control needs them: the first fetch decodes the picture.

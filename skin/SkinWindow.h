@@ -33,6 +33,10 @@ public:
 
     static constexpr int kResizeBorder = 6;
 
+    // Whether the program runs as a native Wayland client (not through XWayland): windows cannot place
+    // themselves there, nor take the keyboard from other programs.
+    static bool isWaylandDesktop();
+
     CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
                 QWidget* owner = nullptr, Qt::WindowFlags flags = Qt::Dialog);
     ~CSkinWindow() override;

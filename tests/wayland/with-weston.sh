@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# with-weston.sh COMMAND...: runs COMMAND as a native Wayland client of a headless weston of its own
+# (own runtime folder, own socket), then stops weston. Set TOVIK_WAYLAND_SHOTS to a folder to let
+# the command take screenshots there with weston-screenshooter.
+set -uo pipefail
+
+if ! command -v weston >/dev/null; then
+  echo "with-weston: weston is not installed (Debian package weston; scripts/install-deps.sh)" >&2
+  exit 1
+fi
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/tovik-wayland.XXXXXX")
+chmod 0700 "$runtime"
+socket=tovik-test
+weston_pid=
+cleanup() {
+  if [ -n "$weston_pid" ] && kill -0 "$weston_pid" 2>/dev/null; then
+    kill "$weston_pid"
+    wait "$weston_pid" 2>/dev/null
+  fi
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+# The pixman renderer draws real pixels, so screenshots show what a user would see. The screenshooter
+# answers only clients of a compositor started with --debug.
+args=(--backend=headless-backend.so --use-pixman --width=1400 --height=900 --idle-time=0
+      --socket="$socket" --log="$runtime/weston.log")
+[ -n "${TOVIK_WAYLAND_SHOTS:-}" ] && args+=(--debug)
+XDG_RUNTIME_DIR="$runtime" weston "${args[@]}" &
+weston_pid=$!
+
+for _ in $(seq 100); do
+  [ -S "$runtime/$socket" ] && break
+  if ! kill -0 "$weston_pid" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if [ ! -S "$runtime/$socket" ]; then
+  echo "with-weston: weston did not start; its log:" >&2
+  cat "$runtime/weston.log" >&2
+  exit 1
+fi
+
+XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "with-weston: the command failed ($status); weston's log:" >&2
+  tail -n 30 "$runtime/weston.log" >&2
+fi
+exit "$status"
