@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 
 CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
@@ -18,6 +19,10 @@ CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pict
     // window's pixels are transparent, so there the window gets an alpha channel, starts every paint
     // from transparent pixels and paints inside its mask. Elsewhere the picture covers every pixel.
     setAttribute(isWaylandDesktop() ? Qt::WA_TranslucentBackground : Qt::WA_OpaquePaintEvent);
+}
+
+QString CSkinWindow::movedRefusedText() const {
+    return text("桌面拒绝移动此窗口。", "The desktop refused to move this window.");
 }
 
 bool CSkinWindow::isWaylandDesktop() {
@@ -183,6 +188,12 @@ void CSkinWindow::mouseMoveEvent(QMouseEvent* event) {
         QWindow* handle = windowHandle();
         if (handle && handle->startSystemMove()) {
             gesture_ = Gesture::None;
+            return;
+        }
+        if (isWaylandDesktop()) {
+            // Only the compositor moves windows there; following the pointer by hand would do nothing.
+            gesture_ = Gesture::None;
+            QToolTip::showText(global, movedRefusedText(), this);
             return;
         }
         gesture_ = Gesture::Moving;

@@ -36,6 +36,8 @@ public:
     // Whether the program runs as a native Wayland client (not through XWayland): windows cannot place
     // themselves there, nor take the keyboard from other programs.
     static bool isWaylandDesktop();
+    // What the window says when the compositor refuses to move it.
+    QString movedRefusedText() const;
 
     CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
                 QWidget* owner = nullptr, Qt::WindowFlags flags = Qt::Dialog);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -103,6 +104,20 @@ TEST_F(WaylandDesktop, MainWindowMapsFramelessWithTheKeyColourTransparent) {
     EXPECT_TRUE(window->mask().contains(middle));
     EXPECT_EQ(shown.pixel(middle), app().picture(mw::kBackgroundPicture).toImage().pixel(middle));
     screenshot(QStringLiteral("main-window"));
+}
+
+TEST_F(WaylandDesktop, AMoveTheCompositorRefusesIsToldNotDroppedSilently) {
+    // Without a real pointer press the compositor has no input serial to move the window by.
+    const QPoint version(20, 545); // the version text lies outside every control: the caption zone
+    ASSERT_EQ(window->hoverHitTest(window->mapToGlobal(version)), CSkinWindow::Zone::Caption);
+    const QPoint before = window->pos();
+    mousePress(*window, version);
+    mouseMove(*window, version + QPoint(40, 30), Qt::LeftButton);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), window->movedRefusedText());
+    mouseRelease(*window, version + QPoint(40, 30));
+    EXPECT_EQ(window->pos(), before);
+    QToolTip::hideText();
 }
 
 TEST_F(WaylandDesktop, KeyWriteRunsBehindTheProgressWindowAndReachesTheVirtualKeyboard) {
