@@ -12,6 +12,10 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
+  # The desktop as users have it: Qt's Wayland plugin and Qt's own translations; a headless
+  # compositor for the Wayland test; the metadata validators and the icon renderer.
+  qt6-wayland qt6-translations-l10n weston
+  desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

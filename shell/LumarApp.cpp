@@ -10,6 +10,8 @@
 
 CLumarApp::CLumarApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tovik"));
+    // The Wayland app id: compositors find the program's name and icon through its desktop file.
+    setDesktopFileName(QStringLiteral("tovik"));
     createFonts();
     setFont(fonts_[13]);
     applyDarkLook(*this);
