@@ -14,7 +14,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   # The desktop as users have it: Qt's Wayland plugin and Qt's own translations; a headless
   # compositor for the Wayland test; the metadata validators and the icon renderer.
-  qt6-wayland qt6-translations-l10n weston
+  qt6-wayland qt6-translations-l10n weston xwayland
   desktop-file-utils appstream librsvg2-bin
 )
 

@@ -41,6 +41,10 @@ void screenshot(const QString& name) {
     QTest::qWait(400); // the compositor shows the last frame
     QProcess shooter;
     shooter.setWorkingDirectory(folder);
+    // The screenshooter is a Wayland client of the compositor, also when the program runs on XWayland.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), qEnvironmentVariable("TOVIK_WESTON_SOCKET"));
+    shooter.setProcessEnvironment(env);
     shooter.start(QStringLiteral("weston-screenshooter"), {});
     ASSERT_TRUE(shooter.waitForFinished(10000)) << "weston-screenshooter did not finish";
     // It names its file by the time of day.
@@ -58,8 +62,9 @@ bool childOf(QWidget& dialog, QWidget& owner) {
 class WaylandDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"))
-            << "Qt did not start on Wayland: is qt6-wayland installed and WAYLAND_DISPLAY reachable?";
+        const QString expected = qEnvironmentVariable("TOVIK_EXPECT_PLATFORM", QStringLiteral("wayland"));
+        ASSERT_EQ(QGuiApplication::platformName(), expected)
+            << "Qt did not start on the expected platform: is qt6-wayland installed and the display reachable?";
         ASSERT_TRUE(loadTestBundle());
         app().device().__closeDev();
         std::string error;
@@ -177,7 +182,9 @@ TEST_F(WaylandDesktop, BacklightEditorAndFirmwareDialogMapAsChildrenOfTheMainWin
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&backlight));
     EXPECT_TRUE(childOf(backlight, *window));
     EXPECT_EQ(backlight.size(), backlight.backgroundPicture().size());
-    EXPECT_EQ(qAlpha(backlight.grab().toImage().pixel(0, 0)), 0);
+    if (CSkinWindow::isWaylandDesktop()) {
+        EXPECT_EQ(qAlpha(backlight.grab().toImage().pixel(0, 0)), 0);
+    }
     screenshot(QStringLiteral("backlight-editor"));
     backlight.hide();
 
