@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -15,6 +14,8 @@
 
 #include "device_ops/DeviceGuard.h"
 #include "skin/FirmwareLayout.h"
+#include "skin/MessageBox.h"
+#include "skin/TransferEnd.h"
 
 namespace fw = tovik::layout::firmware;
 using tovik::hwi::FirmwareError;
@@ -75,18 +76,9 @@ constexpr std::array kRefusals{
             "The keyboard did not take the record on line %1. Please check the keyboard connection."},
 };
 
-void showMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 QString chooseFirmwareFile(QWidget* parent) {
     // No filter and no default name: firmware files come under many names.
     return QFileDialog::getOpenFileName(parent);
-}
-
-QColor toColor(tovik::layout::Rgb c) {
-    return QColor(tovik::layout::red(c), tovik::layout::green(c), tovik::layout::blue(c));
 }
 
 } // namespace
@@ -99,8 +91,8 @@ struct CLumarDialogFirmwareUpdate::Download {
 CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device,
                                                        CSkinResources& resources, QWidget* owner)
     : CSkinWindow(resources, fw::kTableSize,
-                  {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture}, toColor(fw::kColourKey),
-                  owner),
+                  {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture}, owner, Qt::Dialog,
+                  fw::kColourKey),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
@@ -124,7 +116,7 @@ void CLumarDialogFirmwareUpdate::fillControls() {
     std::size_t slot = 0;
     for (const auto& row : fw::controls()) {
         CSkinControl& c = table[slot++];
-        c = CSkinControl::fromSpec(row);
+        c = CSkinControl::fromRow(row);
         c.setTip("zh-CN", QStringLiteral("tip"));
     }
 }
@@ -200,8 +192,7 @@ void CLumarDialogFirmwareUpdate::keyPressEvent(QKeyEvent* event) {
 void CLumarDialogFirmwareUpdate::readVersion() {
     // A download holds the keyboard; a version request would interleave with its records.
     if (!tovik::DeviceGuard::tryAcquire()) {
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        services.message(this, busyText(*this));
         return;
     }
     std::string version;
@@ -229,8 +220,7 @@ void CLumarDialogFirmwareUpdate::chooseFile() {
 void CLumarDialogFirmwareUpdate::startDownload() {
     tovik::AppState& state = state_;
     if (tovik::DeviceGuard::busy()) {
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        services.message(this, busyText(*this));
         return;
     }
     state.firmwarePath = QFile::encodeName(filePath_).toStdString();
@@ -258,8 +248,7 @@ void CLumarDialogFirmwareUpdate::startDownload() {
         sink->post(WM_TRANSFER_DONE, status, 0);
     });
     if (start == tovik::DeviceGuard::Start::Busy) {
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        services.message(this, busyText(*this));
         return;
     }
     if (start != tovik::DeviceGuard::Start::Started) {

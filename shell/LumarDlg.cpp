@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <array>
@@ -19,6 +18,7 @@
 #include "progress/LumarDialogProgress.h"
 #include "shell/DeviceMonitor.h"
 #include "skin/MainWindowLayout.h"
+#include "skin/MessageBox.h"
 
 namespace mw = tovik::layout::main_window;
 
@@ -64,11 +64,6 @@ constexpr std::array kProfileReasons{
     ProfileReason{tovik::ProfileStatus::CannotWrite, "无法写入文件", "the file cannot be written"},
 };
 
-void showMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 QString chooseProfileFile(bool save) {
     // No owner window, as the profile dialog has always had.
     QFileDialog dialog(nullptr);
@@ -86,8 +81,7 @@ QString chooseProfileFile(bool save) {
 
 CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources, QWidget* parent)
     : CSkinWindow(resources, mw::kTableSize,
-                  {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture}, QColor(166, 250, 57),
-                  parent, Qt::Window),
+                  {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture}, parent, Qt::Window),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
@@ -153,7 +147,7 @@ void CLumarDlg::fillControls() {
     for (const auto& row : mw::commands()) {
         // Without a backlight the later controls move up one slot.
         if (row.id == mw::kBacklight && !backlight) continue;
-        table[slot++] = CSkinControl::fromSpec(row);
+        table[slot++] = CSkinControl::fromRow(row);
     }
     int index = 1;
     for (const auto& key : mw::keys()) {
@@ -166,7 +160,7 @@ void CLumarDlg::fillControls() {
         ++index;
     }
     for (const auto& row : mw::labels()) {
-        table[slot] = CSkinControl::fromSpec(row);
+        table[slot] = CSkinControl::fromRow(row);
         if (row.id == mw::kFnLayerCaption) table[slot].textVisible = false;
         ++slot;
     }
