@@ -44,7 +44,7 @@ CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state,
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.chooseColor = chooseColorFrom;
-    services.runTransfer = [this](QWidget* parent, int mode) {
+    services.runTransfer = [this](QWidget* parent, tovik::TransferMode mode) {
         return runProgressTransfer(parent, state_, this->resources(), mode);
     };
     setupWindow();
@@ -159,7 +159,7 @@ void CLumarDialogBkLightSettings::setDefault() {
 }
 
 void CLumarDialogBkLightSettings::read() {
-    const TransferResult result = services.runTransfer(this, tovik::kModeReadLight);
+    const TransferResult result = services.runTransfer(this, tovik::TransferMode::ReadLight);
     // A read that did not end leaves the editor's colours as they were.
     if (result == TransferResult::Ok) colorTable_ = state_.areas;
     showTransferEnd(result);
@@ -169,7 +169,7 @@ void CLumarDialogBkLightSettings::read() {
 void CLumarDialogBkLightSettings::write() {
     // The edited colours stay in the model even when the transfer fails.
     state_.areas = colorTable_;
-    showTransferEnd(services.runTransfer(this, tovik::kModeWriteLight));
+    showTransferEnd(services.runTransfer(this, tovik::TransferMode::WriteLight));
     update();
 }
 

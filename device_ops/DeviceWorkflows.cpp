@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "TovikHWI/KeyArray.h"
 #include "TovikHWI/LumarHWI.h"
 
 namespace tovik {
@@ -10,10 +11,9 @@ namespace {
 
 // Capacity of the array a definition is read into, as the device library expects.
 constexpr std::size_t kKeyArrayCapacity = 65536;
-// The definition kinds (element 0 of an array).
-constexpr int32_t kNormal = 0;
-constexpr int32_t kContinuous = 1;
-constexpr int32_t kMacro = 2;
+using hwi::kArrayContinuous;
+using hwi::kArrayMacro;
+using hwi::kArrayNormal;
 
 // The left double click has no code of its own: the keyboard clicks twice.
 constexpr int32_t kDoubleClickHw = 199;
@@ -76,11 +76,11 @@ std::optional<std::vector<int32_t>> keyArrayForSlot(const AppState& state, int32
     };
     switch (static_cast<AssignKind>(mode)) {
     case AssignKind::Combo:
-        a = {kNormal, n};
+        a = {kArrayNormal, n};
         appendValues();
         break;
     case AssignKind::Macro:
-        a = {kMacro,
+        a = {kArrayMacro,
              list.PlayMode,
              list.PlayMode == 0 ? list.Cycles : 0,
              list.IsAutoInterval ? 0 : 1,
@@ -89,15 +89,15 @@ std::optional<std::vector<int32_t>> keyArrayForSlot(const AppState& state, int32
         appendValues();
         break;
     case AssignKind::Emulation:
-        a = {kContinuous, list.Delay, n};
+        a = {kArrayContinuous, list.Delay, n};
         appendValues();
         break;
     default:
         if (mode <= 0) return std::nullopt;
         if (hw == kDoubleClickHw)
-            a = {kNormal, 2, kLeftClickHw, kLeftClickHw};
+            a = {kArrayNormal, 2, kLeftClickHw, kLeftClickHw};
         else
-            a = {kNormal, 1, hw};
+            a = {kArrayNormal, 1, hw};
     }
     if (a.size() > kKeyArrayCapacity) return std::nullopt;
     return a;
@@ -116,7 +116,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
 
     int32_t& mode = state.modes[slot];
     switch (at(0)) {
-    case kNormal: {
+    case kArrayNormal: {
         const int32_t n = at(1);
         if (n == 1) {
             state.hwCodes[slot] = at(2);
@@ -135,7 +135,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
         }
         break;
     }
-    case kContinuous: {
+    case kArrayContinuous: {
         const int32_t n = count(2, 3, 1);
         if (n == 0) {
             mode = static_cast<int32_t>(AssignKind::NotSet);
@@ -149,7 +149,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
         state.comboKeys[slot].assign(list);
         break;
     }
-    case kMacro: {
+    case kArrayMacro: {
         const bool stepDelays = at(3) != 0;
         const int32_t n = count(5, 6, stepDelays ? 2 : 1);
         if (n == 0) {

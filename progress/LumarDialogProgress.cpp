@@ -102,7 +102,7 @@ TransferResult CLumarDialogProgress::run() {
 }
 
 TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
-                                   int mode, const tovik::TransferWaits& waits) {
+                                   tovik::TransferMode mode, const tovik::TransferWaits& waits) {
     CLumarDialogProgress window(state, resources, parent);
     window.mode = mode;
     window.waits = waits;

@@ -88,7 +88,7 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& 
     services.chooseProfilePath = chooseProfileFile;
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-    hooks.runTransfer = [this](CLumarDlg& owner, int mode) {
+    hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
         return runProgressTransfer(&owner, state_, this->resources(), mode);
     };
     hooks.openBacklightEditor = [this](CLumarDlg& owner) {
@@ -217,13 +217,13 @@ void CLumarDlg::onCommand(int id) {
         update();
         return;
     case mw::kWriteKeys:
-        if (auto result = runTransfer(1)) showTransferEnd(*result);
+        if (auto result = runTransfer(tovik::TransferMode::WriteKeys)) showTransferEnd(*result);
         return;
     case mw::kBacklight:
         if (hooks.openBacklightEditor) hooks.openBacklightEditor(*this);
         return;
     case mw::kReadKeyboard:
-        if (auto result = runTransfer(3)) showTransferEnd(*result);
+        if (auto result = runTransfer(tovik::TransferMode::ReadKeysAndLight)) showTransferEnd(*result);
         update();
         return;
     case mw::kFirmware:
@@ -326,7 +326,7 @@ void CLumarDlg::importProfile() {
     }
 }
 
-std::optional<TransferResult> CLumarDlg::runTransfer(int mode) {
+std::optional<TransferResult> CLumarDlg::runTransfer(tovik::TransferMode mode) {
     // The progress window and its workers are connected by the program; without them nothing runs.
     if (!hooks.runTransfer) return std::nullopt;
     return hooks.runTransfer(*this, mode);
