@@ -8,7 +8,8 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "skin/SkinColours.h"
+#include "skin/SkinColor.h"
+#include "skin/SkinPalette.h"
 #include "skin/SkinLayout.h"
 
 namespace tovik::skin {

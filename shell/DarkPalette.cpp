@@ -5,7 +5,7 @@
 #include <QToolTip>
 #include <array>
 
-#include "skin/SkinColours.h"
+#include "skin/SkinPalette.h"
 
 namespace {
 

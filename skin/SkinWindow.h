@@ -39,8 +39,9 @@ public:
     // What the window says when the compositor refuses to move it.
     QString movedRefusedText() const;
 
-    CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
-                QWidget* owner = nullptr, Qt::WindowFlags flags = Qt::Dialog);
+    // Pixels of `colourKey` in the background picture are neither shown nor hit.
+    CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QWidget* owner = nullptr,
+                Qt::WindowFlags flags = Qt::Dialog, tovik::layout::Rgb colourKey = tovik::layout::kColourKey);
     ~CSkinWindow() override;
 
     std::span<CSkinControl> controls() { return controls_; }

@@ -19,7 +19,7 @@
 #include "shell/LumarDlg.h"
 #include "shell/Translations.h"
 #include "skin/MainWindowLayout.h"
-#include "skin/SkinColours.h"
+#include "skin/SkinPalette.h"
 #include "tests/support/WindowTestSupport.h"
 
 namespace mw = tovik::layout::main_window;
