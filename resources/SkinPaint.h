@@ -9,8 +9,8 @@
 #include <QRectF>
 
 #include "skin/SkinColor.h"
-#include "skin/SkinPalette.h"
 #include "skin/SkinLayout.h"
+#include "skin/SkinPalette.h"
 
 namespace tovik::skin {
 

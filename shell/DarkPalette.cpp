@@ -45,10 +45,9 @@ const std::array<Role, 20> kRoles{{
 // The widget classes a desktop theme can give palettes of their own, which would win over the
 // application's.
 constexpr std::array kThemedClasses{
-    "QToolButton", "QAbstractButton",  "QCheckBox", "QRadioButton", "QHeaderView",
-    "QAbstractItemView", "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox",
-    "QMenu",       "QMenuBar",         "QTextEdit", "QTextControl", "QLineEdit",
-    "QComboBox",   "QTipLabel",
+    "QToolButton",      "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+    "QMessageBoxLabel", "QTabBar",         "QLabel",    "QGroupBox",    "QMenu",       "QMenuBar",
+    "QTextEdit",        "QTextControl",    "QLineEdit", "QComboBox",    "QTipLabel",
 };
 
 } // namespace

@@ -64,7 +64,8 @@ protected:
     void SetUp() override {
         const QString expected = qEnvironmentVariable("TOVIK_EXPECT_PLATFORM", QStringLiteral("wayland"));
         ASSERT_EQ(QGuiApplication::platformName(), expected)
-            << "Qt did not start on the expected platform: is qt6-wayland installed and the display reachable?";
+            << "Qt did not start on the expected platform: is qt6-wayland installed and the display "
+               "reachable?";
         ASSERT_TRUE(loadTestBundle());
         app().device().__closeDev();
         std::string error;
@@ -164,7 +165,8 @@ TEST_F(WaylandDesktop, MessageBoxOpensOverTheMainWindowInTheInterfaceLanguage) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
         EXPECT_TRUE(childOf(box, *window));
         screenshot(QStringLiteral("message-box-") + QString::fromStdString(window->language()));
-        const QString text = box.button(QMessageBox::Ok)->text() + u'|' + box.button(QMessageBox::Cancel)->text();
+        const QString text =
+            box.button(QMessageBox::Ok)->text() + u'|' + box.button(QMessageBox::Cancel)->text();
         box.close();
         return text;
     };
