@@ -76,7 +76,7 @@ protected:
         app().state().device = &app().device();
         window = std::make_unique<CLumarDlg>(app().state(), app().device(), app());
         window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
-        window->hooks.runTransfer = [this](CLumarDlg& owner, int mode) {
+        window->hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
             return runProgressTransfer(&owner, app().state(), app(), mode, waits);
         };
         ASSERT_TRUE(window->initialise());
