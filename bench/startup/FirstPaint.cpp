@@ -4,6 +4,7 @@
 // benchmark runs both as processes.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -34,15 +35,18 @@ protected:
 
 } // namespace
 
-void showUntilPainted(QWidget& window) {
+bool showUntilPainted(QWidget& window) {
     PaintProbe probe;
     window.installEventFilter(&probe);
     window.show();
-    while (!probe.painted)
+    QElapsedTimer waited;
+    waited.start();
+    while (!probe.painted && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     // The paint event is handled within the same dispatch, so the window is drawn now.
     QCoreApplication::processEvents();
     window.removeEventFilter(&probe);
+    return probe.painted;
 }
 
 void MinimalWindow::paintEvent(QPaintEvent*) {
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
     if (app.prepare(CLumarApp::defaultBundlePath())) return 1;
     CLumarDlg window(app.state(), app.device(), app);
     if (!window.initialise()) return 1;
-    showUntilPainted(window);
+    if (!showUntilPainted(window)) return 1;
 #else
     QApplication app(argc, argv);
     if (!QResource::registerResource(QCoreApplication::applicationDirPath() +
@@ -67,7 +71,7 @@ int main(int argc, char** argv) {
     MinimalWindow window;
     window.picture = QPixmap(QStringLiteral(":/pictures/101.png"));
     window.setFixedSize(window.picture.size());
-    showUntilPainted(window);
+    if (!showUntilPainted(window)) return 1;
 #endif
     return 0;
 }

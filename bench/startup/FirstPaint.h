@@ -3,8 +3,9 @@
 #include <QPixmap>
 #include <QWidget>
 
-// Shows the window and returns once its first paint has been handled.
-void showUntilPainted(QWidget& window);
+// Shows the window and returns once its first paint has been handled; false when none came within ten
+// seconds (a compositor that never lets the window draw), so a run cannot hang.
+bool showUntilPainted(QWidget& window);
 
 // What a minimal program shows: one frameless window painting one picture.
 class MinimalWindow : public QWidget {
