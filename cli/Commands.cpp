@@ -124,6 +124,9 @@ struct Session {
 bool importInto(AppState& state, const std::string& in) {
     const ProfileResult result = importProfile(state, in);
     if (!result) fail("cannot read the profile " + in + ": " + result.reason);
+    // A file that was still read: what was read past or skipped, for the user to see.
+    for (const auto& warning : result.warnings)
+        fail("warning: " + in + ": " + warning);
     return result.ok();
 }
 

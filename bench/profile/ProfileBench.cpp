@@ -253,7 +253,8 @@ int jobBody(const std::string& impl, const std::string& in, const std::string& o
 
 // Runs the job and leaves its exit status and its peak memory in the report file. The peak
 // is read here because the kernel's count for a child includes what it had before exec.
-int runJob(const std::string& impl, const std::string& in, const std::string& out, const std::string& report) {
+int runJob(const std::string& impl, const std::string& in, const std::string& out,
+           const std::string& report) {
     const int status = jobBody(impl, in, out);
     std::fflush(stdout);
     long peakKiB = 0;
@@ -305,8 +306,8 @@ double median(std::vector<double> v) {
 
 void jobSummary(int runs) {
     std::printf("\njob: check IN --normalize OUT, one process per run, median of %d runs\n", runs);
-    std::printf("%-6s %8s %10s %10s %10s %10s %10s %10s %11s\n", "size", "MB", "ours s", "pugi s",
-                "wall o/p", "ours cpu", "pugi cpu", "cpu o/p", "memory o/p");
+    std::printf("%-6s %8s %10s %10s %10s %10s %10s %10s %11s\n", "size", "MB", "ours s", "pugi s", "wall o/p",
+                "ours cpu", "pugi cpu", "cpu o/p", "memory o/p");
     std::vector<double> oursCpu;
     for (const auto& f : fixtures) {
         std::vector<double> wall[2], cpu[2];
