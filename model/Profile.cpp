@@ -53,7 +53,8 @@ int32_t toInt32(int64_t v) {
 }
 
 int64_t attr(const XmlDocument& doc, std::string_view name) {
-    return parseDecimal(doc.getAttribute(name));
+    std::string buffer; // only used for a value with references
+    return parseDecimal(doc.getAttribute(name, buffer));
 }
 int32_t attr32(const XmlDocument& doc, std::string_view name) {
     return toInt32(attr(doc, name));

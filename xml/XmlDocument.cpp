@@ -122,19 +122,10 @@ char lowerAscii(char c) {
 
 bool namesEqual(std::string_view a, std::string_view b, bool ignoreCase) {
     if (a.size() != b.size()) return false;
-    if (!ignoreCase) return a == b;
+    // Names are short: a plain loop costs less than a call to memcmp.
     for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+        if (a[i] != b[i] && (!ignoreCase || lowerAscii(a[i]) != lowerAscii(b[i]))) return false;
     return true;
-}
-
-// Hash of a name with ASCII letters folded to small ones, so that equal names under either
-// comparison hash alike.
-uint64_t foldedNameHash(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (char c : name)
-        h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
-    return h;
 }
 
 // Position of needle at or after from, or npos.
@@ -284,9 +275,10 @@ bool XmlDocument::parse() {
         addFault(status, what.substr(0, kQuotedNameLimit), offset, offset, offset2);
         wellFormed = false;
     };
+    // The text ends with the string's terminating NUL, which stops every name.
     auto nameAt = [&](size_t begin) {
         size_t end = begin;
-        while (end < n && !isNameStop(s[end]))
+        while (!isNameStop(s[end]))
             ++end;
         return std::string_view(s + begin, end - begin);
     };
@@ -359,7 +351,7 @@ bool XmlDocument::parse() {
                     continue;
                 }
                 const size_t nameBegin = j;
-                while (j < n && !isNameStop(s[j]))
+                while (!isNameStop(s[j])) // the terminating NUL stops it too
                     ++j;
                 const size_t nameEnd = j;
                 while (j < n && isBlank(s[j]))
@@ -704,12 +696,13 @@ bool XmlDocument::addElement(std::string_view name) {
     r.nameLen = uint32_t(name.size());
     r.startLen = r.nameLen + 3;
     r.length = r.startLen;
+    // Its attributes are read from the text once it is no longer the element added last.
     r.flags = kRecordEmpty | kRecordRescan;
     propagate(pos, int64_t(line.size()) - int64_t(removed));
     currentPos_ = pos;
     childPos_ = 0;
     freshPos_ = pos;
-    freshNames_.clear();
+    freshAttrs_.clear();
     return true;
 }
 
@@ -785,12 +778,13 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
     piece.clear();
     size_t at, removed = 0;
     AttrSpan span;
-    // On an element just added, a name not set before cannot be there: no need to look.
-    const uint64_t key = foldedNameHash(name);
+    const Record& current = records_[currentPos_];
+    // On the element added last, every attribute set so far has its span: a name not among
+    // them cannot be there, and a new one is appended without looking at the text.
     const bool fresh = freshPos_ == currentPos_;
-    const bool mayExist =
-        !fresh || std::find(freshNames_.begin(), freshNames_.end(), key) != freshNames_.end();
-    if (mayExist && findAttr(currentPos_, name, span)) {
+    const bool mayExist = !fresh || findSpan(freshAttrs_.data(), freshAttrs_.size(), name) != nullptr;
+    const bool replacing = mayExist && findAttr(currentPos_, name, span);
+    if (replacing) {
         if (span.quoted) {
             at = span.valueBegin;
             removed = span.valueEnd - span.valueBegin;
@@ -804,9 +798,8 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
         }
     } else {
         // Before "/>" or ">", and before any blanks that precede them.
-        const Record& r = records_[currentPos_];
-        const size_t nameEnd = size_t(r.offset) + 1 + r.nameLen;
-        at = size_t(r.offset) + r.startLen - 1;
+        const size_t nameEnd = size_t(current.offset) + 1 + current.nameLen;
+        at = size_t(current.offset) + current.startLen - 1;
         if (at > nameEnd && text_[at - 1] == '/') --at;
         while (at > nameEnd && isBlank(text_[at - 1]))
             --at;
@@ -815,9 +808,19 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
         piece += "=\"";
         xml::appendEscaped(piece, value);
         piece += '"';
-        if (fresh) freshNames_.push_back(key);
     }
     if (!replaceText(at, removed, piece)) return false;
+    if (fresh && replacing) {
+        freshPos_ = 0; // a value changed its length: the spans recorded no longer hold
+    } else if (fresh) {
+        const size_t nameAt = at + 1 - current.offset;
+        const size_t valueLen = piece.size() - name.size() - 4;
+        if (nameAt + name.size() + 2 + valueLen <= kMaxSpan)
+            freshAttrs_.push_back({uint16_t(nameAt), uint16_t(name.size()),
+                                   uint16_t(nameAt + name.size() + 2), uint16_t(valueLen)});
+        else
+            freshPos_ = 0; // too long for a span: read from the text from now on
+    }
     const int64_t delta = int64_t(piece.size()) - int64_t(removed);
     Record& r = records_[currentPos_];
     r.flags |= kRecordRescan;
@@ -832,27 +835,52 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
     return true;
 }
 
+// The span of the first attribute of that name among `count` spans of the current element.
+const XmlDocument::Attr* XmlDocument::findSpan(const Attr* spans, size_t count, std::string_view name) const {
+    const char* tag = text_.data() + records_[currentPos_].offset;
+    const bool ignoreCase = (flags_ & FlagIgnoreCase) != 0;
+    for (const Attr* a = spans; a != spans + count; ++a)
+        if (a->nameLen == name.size() &&
+            namesEqual(std::string_view(tag + a->nameBegin, a->nameLen), name, ignoreCase))
+            return a;
+    return nullptr;
+}
+
+// The value of the attribute as it stands in the text, still escaped.
+bool XmlDocument::rawAttribute(std::string_view name, std::string_view& raw) const {
+    if (currentPos_ == 0) return false;
+    const Record& r = records_[currentPos_];
+    const Attr* a = nullptr;
+    if (currentPos_ == freshPos_) {
+        a = findSpan(freshAttrs_.data(), freshAttrs_.size(), name);
+    } else if (r.flags & kRecordRescan) {
+        AttrSpan span;
+        if (!findAttr(currentPos_, name, span)) return false;
+        raw = std::string_view(text_.data() + span.valueBegin, span.valueEnd - span.valueBegin);
+        return true;
+    } else {
+        a = findSpan(attrs_.data() + r.attrFirst, r.attrCount, name);
+    }
+    if (a == nullptr) return false;
+    raw = std::string_view(text_.data() + r.offset + a->valueBegin, a->valueLen);
+    return true;
+}
+
 std::string XmlDocument::getAttribute(std::string_view name) const {
     std::string value;
-    if (currentPos_ == 0) return value;
-    const Record& r = records_[currentPos_];
-    if (r.flags & kRecordRescan) {
-        AttrSpan span;
-        if (findAttr(currentPos_, name, span))
-            xml::appendUnescaped(
-                value, std::string_view(text_.data() + span.valueBegin, span.valueEnd - span.valueBegin));
-        return value;
-    }
-    const char* tag = text_.data() + r.offset;
-    const bool ignoreCase = (flags_ & FlagIgnoreCase) != 0;
-    for (size_t k = r.attrFirst, end = k + r.attrCount; k < end; ++k) {
-        const Attr& a = attrs_[k];
-        if (namesEqual(std::string_view(tag + a.nameBegin, a.nameLen), name, ignoreCase)) {
-            xml::appendUnescaped(value, std::string_view(tag + a.valueBegin, a.valueLen));
-            break;
-        }
-    }
+    std::string_view raw;
+    if (rawAttribute(name, raw)) xml::appendUnescaped(value, raw);
     return value;
+}
+
+std::string_view XmlDocument::getAttribute(std::string_view name, std::string& buffer) const {
+    std::string_view raw;
+    if (!rawAttribute(name, raw)) return {};
+    // Most values hold no reference and are read where they stand.
+    if (std::find(raw.begin(), raw.end(), '&') == raw.end()) return raw;
+    buffer.clear();
+    xml::appendUnescaped(buffer, raw);
+    return buffer;
 }
 
 size_t XmlDocument::currentOffset() const {

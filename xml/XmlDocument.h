@@ -51,6 +51,9 @@ public:
     // Unescaped value of the first attribute of that name; empty when absent or when there is
     // no current element.
     std::string getAttribute(std::string_view name) const;
+    // The same without a copy where none is needed: a view into the text, or into `buffer`
+    // when references had to be resolved. Valid until the next edit or use of the buffer.
+    std::string_view getAttribute(std::string_view name, std::string& buffer) const;
     // True when the current element's end tag (or the "/>" of an empty one) was found, or it
     // was added; false when there is no current element.
     bool currentIsEnded() const;
@@ -104,6 +107,8 @@ private:
                   int64_t number2 = -1);
     bool nameIs(uint32_t pos, std::string_view name) const;
     bool findAttr(uint32_t pos, std::string_view name, AttrSpan& span) const;
+    bool rawAttribute(std::string_view name, std::string_view& raw) const;
+    const Attr* findSpan(const Attr* spans, size_t count, std::string_view name) const;
     bool scanAttrs(size_t from, size_t end, std::string_view name, AttrSpan& span) const;
     uint32_t newRecord(uint32_t offset, uint32_t parent);
     void linkAfter(uint32_t pos, uint32_t prev);
@@ -128,9 +133,9 @@ private:
     // around and after it.
     uint32_t pendingPos_ = 0;
     int64_t pendingDelta_ = 0;
-    // Attribute names set on the element added last, so that appending needs no search.
+    // The element added last, with the spans of the attributes set on it so far.
     uint32_t freshPos_ = 0;
-    std::vector<uint64_t> freshNames_;
+    std::vector<Attr> freshAttrs_;
     std::string scratch_;
 };
 

@@ -163,6 +163,26 @@ TEST(XmlDocumentAttributes, ReplacesExistingValueAndAppendsNewOnes) {
     EXPECT_EQ(doc.getAttribute("A"), "");
 }
 
+TEST(XmlDocumentAttributes, AddedElementsReadBackWhatWasSet) {
+    XmlDocument doc;
+    doc.setFlags(XmlDocument::FlagIgnoreCase);
+    doc.addElement("p");
+    doc.setAttribute("ID", "1");
+    doc.setAttribute("t1", "a<b");
+    EXPECT_EQ(doc.getAttribute("id"), "1");
+    EXPECT_EQ(doc.getAttribute("T1"), "a<b");
+    doc.setAttribute("Id", "22"); // the same name when case is ignored
+    EXPECT_EQ(doc.documentText(), "<p ID=\"22\" t1=\"a&lt;b\"/>\r\n");
+    EXPECT_EQ(doc.getAttribute("ID"), "22");
+    doc.enterElement();
+    doc.addElement("c");
+    doc.setAttribute("n", "3");
+    doc.leaveElement();
+    EXPECT_EQ(doc.getAttribute("t1"), "a<b") << "the parent, opened for its child";
+    doc.enterElement();
+    EXPECT_EQ(doc.getAttribute("n"), "3");
+}
+
 TEST(XmlDocumentAttributes, ReadsAndRewritesParsedForms) {
     XmlDocument doc;
     ASSERT_TRUE(doc.setDocumentText("<k a='x\"y' b = \"2\" ab=\"3\" c=4 flag d=\"1>2\" />"));
@@ -201,9 +221,11 @@ TEST(XmlDocumentAttributes, ParsedTagsReadAsTheyAreWritten) {
         XmlDocument doc;
         doc.setDocumentText(c.text);
         ASSERT_TRUE(doc.findElement("k"));
+        std::string buffer;
         for (const auto& [name, value] : c.values) {
             const std::string want = std::string(value) == "(none)" ? "" : value;
             EXPECT_EQ(doc.getAttribute(name), want) << name;
+            EXPECT_EQ(doc.getAttribute(name, buffer), want) << name;
         }
         // Read again in reverse order: the order of reading does not matter.
         for (auto it = c.values.rbegin(); it != c.values.rend(); ++it) {
