@@ -313,8 +313,38 @@ struct Configuration {
 
 } // namespace
 
+namespace {
+
+// About what a list takes in the file, so that the document is never copied to grow: a
+// "List" line with its seven numbers and its end tag, and per item an "x" line, the text
+// and the end tag.
+struct ExportSize {
+    std::size_t bytes = 0;
+    std::size_t elements = 0;
+
+    void add(const ViewList& list) {
+        bytes += 140;
+        elements += 1;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            bytes += 32 + list.items()[i].size();
+            elements += 1;
+            add(list.children()[i]);
+        }
+    }
+};
+
+} // namespace
+
 ProfileResult exportProfile(const AppState& state, const std::filesystem::path& path) {
+    ExportSize size;
+    for (const auto& section : kCatalogues)
+        size.add(state.*section.list);
+    for (const ViewList& list : state.comboKeys)
+        size.add(list);
     XmlDocument doc;
+    // The rest: a KEY with its ComboKey per slot, an AREA line per area, the sections.
+    doc.reserve(size.bytes + 100 * kSlotCount + 64 * kAreaCount + 1024,
+                size.elements + 3 * kSlotCount + kAreaCount + 16);
     doc.setDocumentText(kDeclaration);
     doc.addElement("Tovik");
     doc.enterElement();

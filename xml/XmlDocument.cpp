@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -174,6 +175,15 @@ void XmlDocument::clearIndex() {
     records_.push_back(Record{});
     records_[0].length = uint32_t(text_.size());
     resetCursor();
+}
+
+void XmlDocument::reserve(size_t textBytes, size_t elements) {
+    // Only a hint: without the room the document still grows as it needs.
+    try {
+        text_.reserve(std::min(textBytes, kMaxText));
+        records_.reserve(std::min<size_t>(elements, std::numeric_limits<uint32_t>::max()) + 1);
+    } catch (const std::exception&) {
+    }
 }
 
 void XmlDocument::resetCursor() {

@@ -37,6 +37,10 @@ public:
     // Writes the text in the encoding its declaration names (UTF-8 when none).
     bool save(const std::filesystem::path& fileName);
 
+    // Makes room for a text of that many bytes holding that many elements, so that a document
+    // built up to that size is never copied to grow.
+    void reserve(size_t textBytes, size_t elements);
+
     void resetCursor();
     // Forward search among the siblings after the current element, or from the first child
     // of the parent when there is none. A failed search leaves the cursor where it was.
