@@ -14,6 +14,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCheck.h"
 #include "cli/TerminalProgress.h"
+#include "cli/UdevRule.h"
 #include "device_ops/DeviceWorkflows.h"
 #include "model/Profile.h"
 
@@ -33,20 +34,6 @@ constexpr int kLastFirmwareProgress = 150;
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "tovikctl: %s\n", message.c_str());
-}
-
-// Where the udev rule may have been installed.
-constexpr const char* kUdevRulePaths[] = {
-    "/etc/udev/rules.d/70-tovik.rules",
-    "/usr/lib/udev/rules.d/70-tovik.rules",
-    "/lib/udev/rules.d/70-tovik.rules",
-    "/usr/local/lib/udev/rules.d/70-tovik.rules",
-};
-
-bool udevRuleInstalled() {
-    for (const char* path : kUdevRulePaths)
-        if (std::ifstream(path)) return true;
-    return false;
 }
 
 struct OpenErrorText {
@@ -69,9 +56,10 @@ const OpenErrorText& openErrorText(OpenError error) {
 }
 
 std::string permissionAdvice() {
-    return udevRuleInstalled() ? "the udev rule is installed: plug the keyboard in again"
-                               : "the udev rule is not installed: run 'cmake --install' as root, then plug "
-                                 "the keyboard in again";
+    const UdevRuleState rule = findUdevRule();
+    if (rule.active) return "the udev rule is installed: plug the keyboard in again";
+    return rule.installed ? "the udev rule is installed where udev does not read it: run 'tovikctl doctor'"
+                          : "the udev rule is not installed: run 'tovikctl doctor'";
 }
 
 // Chooses the backend and the trace; a bad option string is bad usage.
@@ -321,6 +309,7 @@ int listKeys() {
 int doctor(const GlobalOptions& global) {
     int exitCode = kSuccess;
     if (!selectDevice(global, exitCode)) return exitCode;
+    std::printf("%s", udevRuleAdvice(findUdevRule()).c_str());
     const auto keyboards = ListKeyboards();
     if (keyboards.empty()) {
         std::printf("No keyboard found: no configuration interface of a known keyboard is present.\n"
@@ -333,7 +322,9 @@ int doctor(const GlobalOptions& global) {
         std::printf("Keyboard found at %s (product %04x, type %d), but it cannot be opened: %s.\n",
                     keyboards.front().path.c_str(), keyboards.front().productId, keyboards.front().type,
                     openErrorText(error).text);
-        if (error == OpenError::PermissionDenied) std::printf("The %s.\n", permissionAdvice().c_str());
+        // Without an active rule, what to do about it was said first.
+        if (error == OpenError::PermissionDenied && findUdevRule().active)
+            std::printf("The udev rule is installed: plug the keyboard in again.\n");
         if (error == OpenError::Busy) std::printf("Close the other program that uses the keyboard.\n");
         return openErrorText(error).exitCode;
     }
