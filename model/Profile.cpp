@@ -421,11 +421,17 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path) 
     }
     if (!doc.currentIsEnded())
         return failure(ProfileStatus::NotXml, shown + " ends before </Tovik>: the file is cut off");
+    const std::size_t rootOffset = doc.currentOffset();
     doc.enterElement();
 
     ImportWarnings warnings;
-    for (const XmlFault& fault : doc.faults())
-        warnings.add(fault.offset, faultText(fault));
+    for (const XmlFault& fault : doc.faults()) {
+        // Tovik after another element at the top is still the one that is read.
+        if (fault.status == XmlStatus::RootHasSibling && fault.offset == rootOffset)
+            warnings.add(fault.offset, "elements before <Tovik> are not read");
+        else
+            warnings.add(fault.offset, faultText(fault));
+    }
     warnings.addUncounted(doc.faultCount() - doc.faults().size());
 
     // A section that is missing, or stands before one already passed, reads as nothing.

@@ -500,6 +500,15 @@ TEST_F(Profile, ReadableFilesWithXmlFaultsImportWithWarnings) {
     ASSERT_EQ(r.warnings.size(), 2u);
     EXPECT_NE(r.warnings[0].find("line 5: <Open>"), std::string::npos) << r.warnings[0];
     EXPECT_NE(r.warnings[1].find("line 9: <Tovik>"), std::string::npos) << r.warnings[1];
+
+    // Tovik after another element at the top is the one read.
+    const ProfileResult after =
+        importText("<Other/>\r\n<Tovik><PredefinedEmu><List><x ID=\"0\" t1=\"f\"/></List>"
+                   "</PredefinedEmu></Tovik>\r\n");
+    ASSERT_TRUE(after.ok()) << after.reason;
+    EXPECT_EQ(state.predefinedEmus.items(), std::vector<std::string>{"f"});
+    ASSERT_EQ(after.warnings.size(), 1u);
+    EXPECT_EQ(after.warnings[0], "line 3: elements before <Tovik> are not read");
 }
 
 TEST_F(Profile, SkippedEntriesAreReportedAsWarnings) {
