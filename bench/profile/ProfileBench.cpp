@@ -198,7 +198,11 @@ public:
         for (const auto& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
             const auto n = static_cast<double>(r.iterations);
-            times[r.run_name.function_name] = {r.real_accumulated_time / n, r.cpu_accumulated_time / n};
+            // With --benchmark_repetitions the least disturbed repetition counts: the machine
+            // may be shared, and other programs only ever add time.
+            const Times t{r.real_accumulated_time / n, r.cpu_accumulated_time / n};
+            const auto [it, added] = times.emplace(r.run_name.function_name, t);
+            if (!added) it->second = {std::min(it->second.real, t.real), std::min(it->second.cpu, t.cpu)};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -306,8 +310,8 @@ double median(std::vector<double> v) {
 
 void jobSummary(int runs) {
     std::printf("\njob: check IN --normalize OUT, one process per run, median of %d runs\n", runs);
-    std::printf("%-6s %8s %10s %10s %10s %10s %10s %10s %11s\n", "size", "MB", "ours s", "pugi s", "wall o/p",
-                "ours cpu", "pugi cpu", "cpu o/p", "memory o/p");
+    std::printf("%-6s %8s %10s %10s %10s %10s %10s %10s %13s %11s\n", "size", "MB", "ours s", "pugi s",
+                "wall o/p", "ours cpu", "pugi cpu", "cpu o/p", "min cpu o/p", "memory o/p");
     std::vector<double> oursCpu;
     for (const auto& f : fixtures) {
         std::vector<double> wall[2], cpu[2];
@@ -324,9 +328,11 @@ void jobSummary(int runs) {
             }
         }
         const double wo = median(wall[0]), wp = median(wall[1]), co = median(cpu[0]), cp = median(cpu[1]);
+        const double minRatio =
+            *std::min_element(cpu[0].begin(), cpu[0].end()) / *std::min_element(cpu[1].begin(), cpu[1].end());
         oursCpu.push_back(co);
-        std::printf("%-6s %8.1f %10.3f %10.3f %10.2f %10.3f %10.3f %10.2f %11.2f\n", f->label.c_str(),
-                    f->megabytes, wo, wp, wo / wp, co, cp, co / cp,
+        std::printf("%-6s %8.1f %10.3f %10.3f %10.2f %10.3f %10.3f %10.2f %13.2f %11.2f\n", f->label.c_str(),
+                    f->megabytes, wo, wp, wo / wp, co, cp, co / cp, minRatio,
                     static_cast<double>(peak[0]) / static_cast<double>(peak[1]));
     }
     if (fixtures.size() >= 2)
