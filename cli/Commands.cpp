@@ -14,6 +14,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCheck.h"
 #include "cli/TerminalProgress.h"
+#include "cli/Verify.h"
 #include "device_ops/DeviceWorkflows.h"
 #include "model/Profile.h"
 
@@ -247,14 +248,14 @@ int checkProfile(const std::string& in, const std::string& normalizeTo) {
     return kBadInput;
 }
 
-int writeKeys(const GlobalOptions& global, const std::string& in) {
-    return withProfileOnKeyboard(global, in, [](AppState& profile) {
+int writeKeys(const GlobalOptions& global, const std::string& in, bool verify) {
+    return withProfileOnKeyboard(global, in, [verify](AppState& profile) {
         TerminalProgress progress("Writing keys", kLastKeyProgress);
         const bool ok = writeKeyboardKeys(profile, &progress);
         progress.finish();
         if (!ok) return transferFailed("writing the keys", &progress, kLastKeyProgress + 1);
         std::this_thread::sleep_for(kAfterKeyWrite);
-        return int(kSuccess);
+        return verify ? verifyKeys(profile) : int(kSuccess);
     });
 }
 

@@ -1,0 +1,50 @@
+#include <cstdio>
+
+#include "cli/EditCommands.h"
+#include "cli/ExitCode.h"
+#include "cli/FunctionSpec.h"
+#include "cli/KeyLookup.h"
+#include "cli/ProfileFiles.h"
+#include "cli/SlotCompare.h"
+#include "model/FunctionText.h"
+
+namespace tovik::cli {
+
+int assignFunction(const AssignRequest& r) {
+    if (r.profile.empty() || r.key.empty() || r.function.empty()) {
+        fail("assign needs PROFILE KEY FUNCTION, e.g. 'tovikctl assign my.prf \"Caps Lock\" key:ESC' "
+             "('tovikctl assign --list' lists the functions)");
+        return kBadInput;
+    }
+    if (r.keyboardType < 1 || r.keyboardType > kDeviceTypeCount) {
+        fail("--type " + std::to_string(r.keyboardType) + " is outside 1 to 5");
+        return kBadInput;
+    }
+    const int32_t level = r.layer == "fn" ? 1 : 0;
+    std::string error;
+    const auto keyId = findKeyId(r.key, error);
+    if (!keyId) {
+        fail(error);
+        return kBadInput;
+    }
+    AppState p;
+    if (!loadProfile(r.profile, p)) return kBadInput;
+    const auto assignment = parseFunction(p, r.function, {*keyId, level, r.keyboardType}, error);
+    if (!assignment) {
+        fail(error);
+        return kBadInput;
+    }
+    applyAssignment(p, *keyId, level, *assignment);
+    if (!saveProfile(p, r.output.empty() ? r.profile : r.output)) return kBadInput;
+    const int32_t slot = AppState::slotIndex(*keyId, level);
+    std::printf("%s: %s\n", keyPlace(*keyId, level).c_str(), describeSlot(p, slot, "en-US").c_str());
+    return kSuccess;
+}
+
+int listFunctions() {
+    const std::string text = functionList();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return kSuccess;
+}
+
+} // namespace tovik::cli
