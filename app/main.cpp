@@ -1,8 +1,9 @@
 // Tovik: configures the keyboard's keys, macros and backlight.
 //
-//   Tovik [--virtual-keyboard[=OPTIONS]] [--trace FILE]
+//   Tovik [--virtual-keyboard[=OPTIONS]] [--trace FILE] [--help] [--version]
 
 #include <QMessageBox>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "LumarDlg.h"
 #include "ProgressWindow.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "app/Usage.h"
 #include "device_ops/DeviceGuard.h"
 
 namespace {
@@ -56,6 +58,10 @@ bool selectKeyboard(int argc, char** argv, QString& problem) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto usage = tovik::app::usageRequested(argc, argv)) {
+        std::fputs(usage->c_str(), stdout);
+        return 0;
+    }
     CLumarApp app(argc, argv);
     // The main window ends the program itself, also while it is hidden in the tray.
     app.setQuitOnLastWindowClosed(false);

@@ -36,7 +36,7 @@ ValueWords valueWordsOf(const CLI::Option& option) {
 std::string optionNames(const CLI::App& app) {
     std::string names;
     for (const CLI::Option* option : app.get_options()) {
-        if (!option->nonpositional()) continue;
+        if (!option->nonpositional() || option->get_group().empty()) continue;
         for (const auto& n : option->get_lnames())
             names += " --" + n;
         for (const auto& n : option->get_snames())
@@ -45,10 +45,12 @@ std::string optionNames(const CLI::App& app) {
     return names.empty() ? names : names.substr(1);
 }
 
-// One `case` arm per option that takes a value: "command option") COMPREPLY=… ;;
+// One `case` arm per option that takes a value: "command option") COMPREPLY=... ;;
 void valueArms(const CLI::App& app, const std::string& command, std::ostringstream& out) {
     for (const CLI::Option* option : app.get_options()) {
-        if (!option->nonpositional() || option->get_type_size() == 0) continue;
+        // Flags take no value; options without a group are not offered.
+        if (!option->nonpositional() || option->get_expected_max() == 0 || option->get_group().empty())
+            continue;
         const ValueWords v = valueWordsOf(*option);
         std::string patterns;
         for (const auto& n : option->get_lnames())
@@ -119,7 +121,8 @@ std::string bashScript(const CLI::App& app) {
 
 void addCompletionCommand(CLI::App& app, std::function<int()>& run) {
     auto* completion = app.add_subcommand("completion", "Print the bash completion script of tovikctl");
-    completion->footer("Example: tovikctl completion > ~/.local/share/bash-completion/completions/tovikctl");
+    completion->footer(
+        "Example:\n\n  tovikctl completion > ~/.local/share/bash-completion/completions/tovikctl");
     completion->callback([&run, &app] {
         run = [&app] {
             const std::string script = bashScript(app);

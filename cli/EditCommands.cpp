@@ -26,27 +26,47 @@ struct EditOptions {
 };
 
 constexpr const char* kMacroFooter =
-    "STEP is one of:\n"
-    "  +KEY     press KEY             -KEY     release KEY\n"
-    "  KEY      press and release KEY 30ms     wait 30 ms (0 to 65535)\n"
-    "  ~KEY     a step without a direction (as the editor stores mouse-button steps)\n"
-    "KEY is named as 'tovikctl keys' lists it (case ignored), or Ctrl, Shift, Alt, Win, Esc, Space,\n"
-    "Delete, Insert, Up, Down, Left, Right; a macro step may also be a mouse button or the wheel\n"
-    "(\"Mouse Key Left\", \"Mouse Wheel Up\", …).\n"
-    "Without --interval, 30 ms pass between two key steps that have no delay written between\n"
-    "them, and a macro holds at most 799 steps, delays included. With --interval every step is\n"
-    "that far from the next, no delay steps are taken, and a macro holds at most 1600 steps.\n"
-    "Example: tovikctl macro my.prf hello +Shift H -Shift E L L O\n"
-    "A key that holds the macro keeps its copy until the macro is assigned to it again.";
+    "STEP:\n\n"
+    "  +KEY                        press KEY\n"
+    "  -KEY                        release KEY\n"
+    "  KEY                         press and release KEY\n"
+    "  30ms                        wait 30 ms (0 to 65535)\n"
+    "  ~KEY                        a step without a direction, as the editor stores mouse-button steps\n"
+    "\n"
+    "KEY is named as 'tovikctl keys' lists it, case ignored, or Ctrl, Shift, Alt, Win, Esc, Space,\n"
+    "Delete, Insert, Up, Down, Left, Right; macro steps may also be mouse buttons and the wheel\n"
+    "(\"Mouse Key Left\", \"Mouse Wheel Up\").\n"
+    "Without --interval, 30 ms pass between two key steps written without a delay between them,\n"
+    "and a macro holds at most 799 steps, delays included. With --interval the steps are that far\n"
+    "apart, take no delays, and a macro holds at most 1600.\n"
+    "A key that holds the macro keeps its copy until the macro is assigned to it again.\n"
+    "\n"
+    "Example:\n"
+    "\n"
+    "  tovikctl macro my.prf hello +Shift H -Shift E L L O";
 
 constexpr const char* kAssignFooter =
     "KEY: the key's name on the main window, case ignored (Esc, F1, Caps Lock, Left Shift, Right Ctrl,\n"
-    "Space, …), or its number 10 to 84, or #1 to #84 (the digit keys are named by their digit).\n"
-    "FUNCTION: key:NAME, combo:NAME+NAME… (up to 6 keys), macro:NAME, emulation:NAME, media:…,\n"
-    "mouse:…, function:…, power:…, none or default; 'tovikctl assign --list' lists them all.\n"
+    "Space, ...), or its number 10 to 84, or #1 to #84 (the digit keys are named by their digit).\n"
+    "\n"
+    "FUNCTION:\n"
+    "\n"
+    "  key:NAME                    a key, named as 'tovikctl keys' lists it (key:ESC)\n"
+    "  combo:NAME+NAME...          up to 6 keys pressed together (combo:Ctrl+C)\n"
+    "  macro:NAME                  a macro of the profile's catalogue ('tovikctl macro' makes one)\n"
+    "  emulation:NAME              an emulation of the catalogue ('tovikctl emulation' makes one)\n"
+    "  media:... mouse:... function:... power:...\n"
+    "                              the items of the editor's pages (media:mute); --list shows them\n"
+    "  none                        nothing\n"
+    "  default                     the key's default on keyboard type --type\n"
+    "\n"
     "function:fn makes the key Fn on both layers, as the editor does.\n"
-    "Example: tovikctl assign my.prf \"Caps Lock\" key:ESC\n"
-    "         tovikctl assign my.prf F5 media:mute --layer fn";
+    "\n"
+    "Examples:\n"
+    "\n"
+    "  tovikctl assign my.prf \"Caps Lock\" key:ESC\n"
+    "\n"
+    "  tovikctl assign my.prf F5 media:mute --layer fn";
 
 } // namespace
 
@@ -66,7 +86,7 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
         app.add_subcommand("assign", "Give a key a function in a profile (saved in place, or to -o OUT)");
     assign->add_option("PROFILE", o->assign.profile, "Profile to edit");
     assign->add_option("KEY", o->assign.key, "Key, as on the main window (\"Caps Lock\") or #1 to #84");
-    assign->add_option("FUNCTION", o->assign.function, "What the key does: key:ESC, media:mute, …");
+    assign->add_option("FUNCTION", o->assign.function, "What the key does: key:ESC, media:mute, ...");
     assign->add_option("--layer", o->assign.layer, "Layer of the key")
         ->check(CLI::IsMember({"top", "fn"}))
         ->default_val("top");
@@ -124,7 +144,11 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
     emulation->add_option("--interval", o->interval, "Interval between the keys in ms (0 to 6000)")
         ->type_name("MS")
         ->default_val(30);
-    emulation->footer("Example: tovikctl emulation my.prf greet H I --interval 50");
+    emulation->footer("KEY is named as for macro steps; the keys are typed one after another.\n"
+                      "\n"
+                      "Example:\n"
+                      "\n"
+                      "  tovikctl emulation my.prf greet H I --interval 50");
     emulation->callback(
         [&run, o] { run = [o] { return defineEmulation(o->profile, o->name, o->words, o->interval); }; });
 

@@ -46,6 +46,9 @@ void addEditCommands(CLI::App& app, std::function<int()>& run);
 // "++") marked, so that the parser hands it on as a step. Options of those commands are kept.
 std::vector<std::string> protectSteps(int argc, char** argv);
 
+// "--help-man" (not listed): the help of every command as help2man reads it.
+void addManualFlag(CLI::App& app);
+
 // "tovikctl completion": prints the bash completion script made from the command definitions.
 void addCompletionCommand(CLI::App& app, std::function<int()>& run);
 

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     });
     addEditCommands(app, run);
     addCompletionCommand(app, run);
+    addManualFlag(app);
 
     try {
         // CLI11 takes the arguments last first.
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::Success&) {
+        return kSuccess;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "tovikctl: %s (see --help)\n", e.what());
         return kBadInput;
