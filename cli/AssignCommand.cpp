@@ -28,14 +28,17 @@ int assignFunction(const AssignRequest& r) {
         return kBadInput;
     }
     AppState p;
-    if (!loadProfile(r.profile, p)) return kBadInput;
+    ProfileText text;
+    if (!loadProfile(r.profile, p, text)) return kBadInput;
     const auto assignment = parseFunction(p, r.function, {*keyId, level, r.keyboardType}, error);
     if (!assignment) {
         fail(error);
         return kBadInput;
     }
+    // Only the key's elements are written anew (both layers: FN reaches the other one).
+    const int32_t slots[] = {AppState::slotIndex(*keyId, 0), AppState::slotIndex(*keyId, 1)};
     applyAssignment(p, *keyId, level, *assignment);
-    if (!saveProfile(p, r.output.empty() ? r.profile : r.output)) return kBadInput;
+    if (!saveChangedKeys(p, text, slots, r.output.empty() ? r.profile : r.output)) return kBadInput;
     const int32_t slot = AppState::slotIndex(*keyId, level);
     std::printf("%s: %s\n", keyPlace(*keyId, level).c_str(), describeSlot(p, slot, "en-US").c_str());
     return kSuccess;
