@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <utility>
 
 #include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
@@ -37,10 +38,16 @@ int assignFunction(const AssignRequest& r) {
     }
     // Only the key's elements are written anew (both layers: FN reaches the other one).
     const int32_t slots[] = {AppState::slotIndex(*keyId, 0), AppState::slotIndex(*keyId, 1)};
+    const int32_t other = slots[1 - level];
+    const auto otherBefore = std::make_pair(p.modes[other], p.hwCodes[other]);
     applyAssignment(p, *keyId, level, *assignment);
     if (!saveChangedKeys(p, text, slots, r.output.empty() ? r.profile : r.output)) return kBadInput;
-    const int32_t slot = AppState::slotIndex(*keyId, level);
-    std::printf("%s: %s\n", keyPlace(*keyId, level).c_str(), describeSlot(p, slot, "en-US").c_str());
+    // The key's line, and the other layer's when FN reached it.
+    const bool otherChanged = otherBefore != std::make_pair(p.modes[other], p.hwCodes[other]);
+    for (int32_t l = 0; l < kLayerCount; ++l)
+        if (l == level || otherChanged)
+            std::printf("%s: %s\n", keyPlace(*keyId, l).c_str(),
+                        describeSlot(p, AppState::slotIndex(*keyId, l), "en-US").c_str());
     return kSuccess;
 }
 

@@ -18,13 +18,16 @@ constexpr int kProfilesDiffer = 1;
 
 struct Catalogue {
     const char* kind;
+    AssignKind slotKind;
     ViewList AppState::*list;
     std::string (*describe)(const ViewList&);
 };
 const Catalogue kCatalogues[] = {
-    {"combination", &AppState::predefinedCombos, [](const ViewList& c) { return describeCombo(c); }},
-    {"macro", &AppState::predefinedMacros, [](const ViewList& m) { return describeMacro(m, kLanguage); }},
-    {"emulation", &AppState::predefinedEmus,
+    {"combination", AssignKind::Combo, &AppState::predefinedCombos,
+     [](const ViewList& c) { return describeCombo(c); }},
+    {"macro", AssignKind::Macro, &AppState::predefinedMacros,
+     [](const ViewList& m) { return describeMacro(m, kLanguage); }},
+    {"emulation", AssignKind::Emulation, &AppState::predefinedEmus,
      [](const ViewList& e) { return describeEmulation(e, kLanguage); }},
 };
 
@@ -60,7 +63,7 @@ void diffCatalogue(const Catalogue& c, const AppState& a, const AppState& b, con
         matched[j] = true;
         const ViewList& x = first.children()[i];
         const ViewList& y = second.children()[j];
-        if (ViewList::sameContent(x, y)) continue;
+        if (sameContentOf(c.slotKind, x, y)) continue;
         const std::string before = c.describe(x);
         const std::string after = c.describe(y);
         lines.push_back(what + before + " → " + after + (before == after ? firstItemDifference(x, y) : ""));

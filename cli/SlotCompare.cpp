@@ -1,5 +1,7 @@
 #include "cli/SlotCompare.h"
 
+#include <algorithm>
+
 #include "model/KeyCaptions.h"
 
 namespace tovik::cli {
@@ -13,9 +15,22 @@ bool sameFunction(const AppState& a, const AppState& b, int32_t slot) {
     case AssignKind::Combo:
     case AssignKind::Macro:
     case AssignKind::Emulation:
-        return ViewList::sameContent(a.comboKeys[slot], b.comboKeys[slot]);
+        return sameContentOf(static_cast<AssignKind>(mode), a.comboKeys[slot], b.comboKeys[slot]);
     default:
         return a.hwCodes[slot] == b.hwCodes[slot];
+    }
+}
+
+bool sameContentOf(AssignKind kind, const ViewList& a, const ViewList& b) {
+    if (a.items() != b.items()) return false;
+    switch (kind) {
+    case AssignKind::Emulation:
+        return a.Delay == b.Delay;
+    case AssignKind::Macro:
+        return a.PlayMode == b.PlayMode && a.IsAutoInterval == b.IsAutoInterval &&
+               (a.PlayMode != 0 || a.Cycles == b.Cycles) && (!a.IsAutoInterval || a.Delay == b.Delay);
+    default:
+        return true;
     }
 }
 

@@ -120,7 +120,8 @@ TEST_F(EditCommands, EveryKindOfFunctionIsAssignedAndShownInWords) {
 }
 
 TEST_F(EditCommands, FnGoesToBothLayersOfTheKey) {
-    ok("assign " + at("p.prf") + " 'Caps Lock' function:fn");
+    EXPECT_EQ(ok("assign " + at("p.prf") + " 'Caps Lock' function:fn").out,
+              "top layer, Caps Lock (47): Fn Key\nFn layer, Caps Lock (47): Fn Key\n");
     ok("assign " + at("p.prf") + " M function:fn --layer fn");
     ok("assign " + at("p.prf") + " Tab media:mute --layer fn");
     AppState p = load("p.prf");
@@ -225,10 +226,11 @@ TEST_F(EditCommands, DiffTellsEachKindOfDifferenceInWords) {
                     "macro \"new\": only in " + at("p.prf"), "emulation \"greet\": only in " + at("p.prf"),
                     "backlight, F2 (3): #000000 → #ff0010"));
 
-    // View fields are no difference; a profile equals itself.
+    // View fields, and an interval a macro with recorded delays does not use, are no difference.
     AppState d = load("d.prf");
     d.predefinedMacros.CursorPos = 0;
     d.comboKeys[AppState::slotIndex(3, 0)].SizeOfView = 99;
+    d.comboKeys[AppState::slotIndex(3, 0)].Delay = 99;
     ASSERT_TRUE(exportProfile(d, at("d2.prf")));
     const Outcome same = tovikctl("diff " + at("d.prf") + " " + at("d2.prf"));
     EXPECT_EQ(same.status, 0) << same.out;
