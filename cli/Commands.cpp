@@ -15,6 +15,7 @@
 #include "cli/ProfileCheck.h"
 #include "cli/TerminalProgress.h"
 #include "cli/UdevRule.h"
+#include "cli/Verify.h"
 #include "device_ops/DeviceWorkflows.h"
 #include "device_ops/FirmwareUpdate.h"
 #include "device_ops/TransferWorker.h"
@@ -253,9 +254,10 @@ int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
     return kSuccess;
 }
 
-int writeKeys(const GlobalOptions& global, const std::string& in) {
-    return withProfileOnKeyboard(global, in, [&global](AppState& profile) {
-        return runPlan(TransferMode::WriteKeys, profile, global.waits);
+int writeKeys(const GlobalOptions& global, const std::string& in, bool verify) {
+    return withProfileOnKeyboard(global, in, [&global, verify](AppState& profile) {
+        const int status = runPlan(TransferMode::WriteKeys, profile, global.waits);
+        return status == kSuccess && verify ? verifyKeys(profile) : status;
     });
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -82,8 +83,9 @@ std::string quoted(const std::filesystem::path& path) {
     return text;
 }
 
-// Writes the bytes to a fresh file beside the target and renames it over the target.
-ProfileResult writeReplacing(const std::filesystem::path& path, std::string_view bytes) {
+// Writes the pieces, one after another, to a fresh file beside the target and renames it
+// over the target.
+ProfileResult writeReplacing(const std::filesystem::path& path, std::span<const std::string_view> pieces) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     const std::string base = path.filename().string();
@@ -115,14 +117,16 @@ ProfileResult writeReplacing(const std::filesystem::path& path, std::string_view
         return failure(ProfileStatus::CannotWrite,
                        std::string(what) + " " + quoted(path) + ": " + errorText(err));
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write");
+    for (const std::string_view bytes : pieces) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail("cannot write");
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
     }
     // The data must be on disk before the name points at it, or a crash could leave an
     // empty profile in place of the old one.
@@ -249,6 +253,7 @@ private:
                           "item ID " + std::to_string(id) +
                               " is skipped: the empty items before it would pass the limit of " +
                               std::to_string(kGapBudget) + " per file");
+            limited_ = true;
             return false;
         }
         gapBudget_ -= gap;
@@ -257,9 +262,16 @@ private:
         return true;
     }
 
+public:
+    // True once the file's budget for skipped indices refused an item: what a list reads then
+    // depends on the lists before it.
+    bool limited() const { return limited_; }
+
+private:
     XmlDocument& doc_;
     ImportWarnings& warnings_;
     std::size_t gapBudget_ = kGapBudget;
+    bool limited_ = false;
 };
 
 void ViewList::write(XmlDocument& doc) const {
@@ -310,6 +322,40 @@ struct Configuration {
     std::array<int32_t, kSlotCount> hwCodes{};
     std::array<ViewList, kSlotCount> comboKeys;
 };
+
+// One KEY element with its slot's list; leaves the cursor on it.
+void writeKey(XmlDocument& doc, const AppState& state, int32_t id, int32_t level) {
+    const int32_t slot = AppState::slotIndex(id, level);
+    doc.addElement("KEY");
+    setNumber(doc, "ID", id);
+    setNumber(doc, "Level", level);
+    setNumber(doc, "Mode", state.modes[slot]);
+    setNumber(doc, "HWCode", state.hwCodes[slot]);
+    doc.enterElement();
+    doc.addElement("ComboKey");
+    doc.enterElement();
+    state.comboKeys[slot].write(doc);
+    doc.leaveElement();
+    doc.leaveElement();
+}
+
+// The text exportProfile writes for a slot's KEY element.
+std::string keyElementText(const AppState& state, int32_t slot) {
+    XmlDocument doc;
+    writeKey(doc, state, slot / 2, slot % 2);
+    const auto [offset, length] = doc.elementSpan();
+    return doc.documentText().substr(offset, length);
+}
+
+// True when the document's text is the file's bytes: UTF-8 without a mark, nothing converted
+// or dropped on the way in (the load records each of these).
+bool textIsFile(const XmlDocument& doc) {
+    const std::string& result = doc.resultText();
+    for (const char* event :
+         {"<bom ", "<converted_from ", "<nulls_removed ", "<conversion_loss ", "<truncation_error "})
+        if (result.find(event) != std::string::npos) return false;
+    return true;
+}
 
 } // namespace
 
@@ -370,29 +416,19 @@ ProfileResult exportProfile(const AppState& state, const std::filesystem::path& 
 
     doc.addElement("CurrentSettings");
     doc.enterElement();
-    for (int32_t id = 1; id <= kKeyCount; ++id) {
-        for (int32_t level = 0; level < kLayerCount; ++level) {
-            const int32_t slot = AppState::slotIndex(id, level);
-            doc.addElement("KEY");
-            setNumber(doc, "ID", id);
-            setNumber(doc, "Level", level);
-            setNumber(doc, "Mode", state.modes[slot]);
-            setNumber(doc, "HWCode", state.hwCodes[slot]);
-            doc.enterElement();
-            doc.addElement("ComboKey");
-            doc.enterElement();
-            state.comboKeys[slot].write(doc);
-            doc.leaveElement();
-            doc.leaveElement();
-        }
-    }
+    for (int32_t id = 1; id <= kKeyCount; ++id)
+        for (int32_t level = 0; level < kLayerCount; ++level)
+            writeKey(doc, state, id, level);
     doc.leaveElement();
     doc.leaveElement();
 
-    return writeReplacing(path, doc.documentText());
+    const std::string_view whole = doc.documentText();
+    return writeReplacing(path, {&whole, 1});
 }
 
-ProfileResult importProfile(AppState& state, const std::filesystem::path& path) {
+namespace {
+
+ProfileResult importInto(AppState& state, const std::filesystem::path& path, ProfileText* text) {
     const std::string shown = quoted(path);
     {
         std::error_code ec;
@@ -474,6 +510,7 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path) 
                 continue;
             }
             const auto slot = static_cast<std::size_t>(slotNumber);
+            if (text) text->keys[slot] = doc.elementSpan(); // a KEY read again replaces the earlier one
             c.modes[slot] = attr32(doc, "Mode");
             c.hwCodes[slot] = attr32(doc, "HWCode");
             c.comboKeys[slot] = ViewList(); // a KEY read twice must not keep the first one's view
@@ -496,7 +533,52 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path) 
     state.comboKeys = std::move(c.comboKeys);
     ProfileResult result;
     result.warnings = warnings.lines(doc.documentText());
+    if (text) {
+        // Offsets count in the document's text, which is the file only when nothing was converted;
+        // a file with faults is written whole rather than patched.
+        text->replaceable = !reader.limited() && textIsFile(doc) && result.warnings.empty();
+        text->bytes = doc.releaseText();
+    }
     return result;
+}
+
+} // namespace
+
+ProfileResult importProfile(AppState& state, const std::filesystem::path& path) {
+    return importInto(state, path, nullptr);
+}
+
+ProfileResult importProfile(AppState& state, const std::filesystem::path& path, ProfileText& text) {
+    text = ProfileText();
+    return importInto(state, path, &text);
+}
+
+ProfileResult exportChangedKeys(const AppState& state, const ProfileText& text,
+                                std::span<const int32_t> changedSlots, const std::filesystem::path& path) {
+    if (!text.replaceable) return exportProfile(state, path);
+    std::vector<int32_t> slots(changedSlots.begin(), changedSlots.end());
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    for (const int32_t slot : slots)
+        if (slot < 2 || slot >= kSlotCount || text.keys[static_cast<std::size_t>(slot)].second == 0)
+            return exportProfile(state, path);
+    std::sort(slots.begin(), slots.end(), [&](int32_t a, int32_t b) {
+        return text.keys[static_cast<std::size_t>(a)].first < text.keys[static_cast<std::size_t>(b)].first;
+    });
+    // The file's text around the new elements, piece by piece, without copying it.
+    std::vector<std::string> elements;
+    std::vector<std::string_view> pieces;
+    elements.reserve(slots.size());
+    std::size_t at = 0;
+    const std::string_view whole = text.bytes;
+    for (const int32_t slot : slots) {
+        const auto [offset, length] = text.keys[static_cast<std::size_t>(slot)];
+        pieces.push_back(whole.substr(at, offset - at));
+        pieces.push_back(elements.emplace_back(keyElementText(state, slot)));
+        at = offset + length;
+    }
+    pieces.push_back(whole.substr(at));
+    return writeReplacing(path, pieces);
 }
 
 } // namespace tovik

@@ -566,6 +566,20 @@ bool XmlDocument::findElement(std::string_view name) {
     return false;
 }
 
+std::string XmlDocument::releaseText() {
+    std::string text = std::move(text_);
+    text_.clear();
+    clearIndex();
+    return text;
+}
+
+std::pair<std::size_t, std::size_t> XmlDocument::elementSpan() {
+    flushPending();
+    if (currentPos_ == 0) return {0, 0};
+    const Record& r = records_[currentPos_];
+    return {r.offset, r.length};
+}
+
 bool XmlDocument::enterElement() {
     if (currentPos_ == 0) return false;
     parentPos_ = currentPos_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xml/XmlStatus.h"
@@ -72,6 +73,11 @@ public:
     size_t faultCount() const { return faultCount_; }
 
     const std::string& documentText() const { return text_; }
+    // Hands the text over without copying it; the document is empty afterwards.
+    std::string releaseText();
+    // Where the current element lies in the text, from its start tag to the end of its end
+    // tag; {0, 0} when there is no current element.
+    std::pair<std::size_t, std::size_t> elementSpan();
     const std::string& resultText() const { return result_; }
     uint32_t flags() const { return flags_; }
     void setFlags(uint32_t flags) { flags_ = flags; }

@@ -34,7 +34,7 @@ TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
         std::chrono::milliseconds wait;
     };
     const Case cases[] = {
-        {"write", tovik::cli::writeKeys, profile, 1000ms},
+        {"write", [](const auto& g, const auto& f) { return tovik::cli::writeKeys(g, f); }, profile, 1000ms},
         {"read", tovik::cli::readKeys, (dir / "read.prf").string(), 2000ms},
         {"light-write", tovik::cli::writeLight, profile, 1000ms},
         {"light-read", tovik::cli::readLight, (dir / "light.prf").string(), 1000ms},

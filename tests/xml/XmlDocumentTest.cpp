@@ -613,4 +613,20 @@ TEST(XmlDocumentParse, ResultTextStopsGrowing) {
     EXPECT_EQ(doc.resultText(), "");
 }
 
+TEST(XmlDocumentSpan, IsTheWholeElementAndFollowsEdits) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.setDocumentText("<a>\r\n<b x=\"1\"/>\r\n<c>t<d/></c>\r\n</a>\r\n"));
+    EXPECT_EQ(doc.elementSpan(), (std::pair<std::size_t, std::size_t>{0, 0}));
+    ASSERT_TRUE(doc.findElement("a") && doc.enterElement() && doc.findElement("b"));
+    ASSERT_TRUE(doc.setAttribute("x", "12345")); // lengthens b and moves c
+    ASSERT_TRUE(doc.findElement("c"));
+    const auto [offset, length] = doc.elementSpan();
+    EXPECT_EQ(doc.documentText().substr(offset, length), "<c>t<d/></c>");
+
+    const std::string text = doc.releaseText();
+    EXPECT_EQ(text, "<a>\r\n<b x=\"12345\"/>\r\n<c>t<d/></c>\r\n</a>\r\n");
+    EXPECT_EQ(doc.documentText(), "");
+    EXPECT_FALSE(doc.findElement("a"));
+}
+
 } // namespace
