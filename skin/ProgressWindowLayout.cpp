@@ -12,7 +12,7 @@ const std::array kControls{
     ControlRow{187,
                {42, 96, 333, 116},
                "数据更新中，请保持键盘连接！",
-               "Data updating,keep the keyboard connected!",
+               "Data updating, keep the keyboard connected!",
                true,
                15},
     ControlRow{188, {100, 13, 266, 45}, "更新进度", "Update Progress", true, 15},
