@@ -263,14 +263,15 @@ TEST_F(WindowFaults, TheMonitorTellsTheUnplugOnceAndAWorkerOutlivingTheWindowsIs
     const Configuration before = Configuration::of(state());
     keyboard->setReportLog(true);
     Watchdog watchdog(30s);
-    bool toldInTheLoop = false;
+    // Should the removal leave the progress window open, it is cancelled, which tells nothing.
     ProgressWatcher cancel([&](CLumarDialogProgress& w) {
-        toldInTheLoop = QTest::qWaitFor([this] { return countOf(cutText("zh-CN")) > 0; }, 5000);
+        (void)QTest::qWaitFor([this] { return !messages.empty(); }, 5000);
         if (w.isVisible()) click(w, progressControlPoint(pw::kCancel));
     });
 
+    // The monitor's notice closes the progress window and tells the removal while the worker runs.
     click(*window, mainCommandPoint(mw::kWriteKeys));
-    EXPECT_TRUE(toldInTheLoop);
+    EXPECT_EQ(messages, std::vector<QString>{cutText("zh-CN")});
     EXPECT_TRUE(tovik::DeviceGuard::busy()); // the worker still holds the keyboard
 
     // The windows go first; the worker ends afterwards and has nobody to tell.

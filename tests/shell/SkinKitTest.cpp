@@ -124,24 +124,31 @@ TEST_F(SkinKit, EarlierControlTakesTheClickLaterControlPaintsOnTop) {
 }
 
 TEST_F(SkinKit, HoverFollowsThePointerAndEndsWhenItLeavesOrAModalWindowOpens) {
-    const QPoint b(150, 160);
-    auto drawnHovered = [&] { return shot().pixel(b) == pixelOf(pw::kHoverPicture, b); };
-    ASSERT_NE(pixelOf(pw::kHoverPicture, b), pixelOf(pw::kBackgroundPicture, b));
-    mouseMove(*window, b);
+    mouseMove(*window, {150, 160});
     EXPECT_FALSE(window->controls()[0].hovered);
     EXPECT_TRUE(window->controls()[1].hovered);
-    EXPECT_TRUE(drawnHovered());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(window.get(), &leave);
     EXPECT_FALSE(window->controls()[1].hovered);
-    EXPECT_FALSE(drawnHovered());
     mouseMove(*window, {60, 160});
     EXPECT_TRUE(window->controls()[0].hovered);
     EXPECT_FALSE(window->controls()[1].hovered);
     EXPECT_FALSE(window->controls()[3].hovered); // labels take no part
 
-    // A dialog opened by a command takes the pointer; the command does not keep its hover after it.
-    mouseMove(*window, b);
+    // A command on the cancel button's face, whose hover look differs from its plain one.
+    CSkinControl& command = window->controls()[4];
+    command.id = 13;
+    command.rect = {282, 199, 352, 217};
+    const QPoint on(300, 208);
+    ASSERT_NE(pixelOf(pw::kHoverPicture, on), pixelOf(pw::kBackgroundPicture, on));
+    auto drawnHovered = [&] { return shot().pixel(on) == pixelOf(pw::kHoverPicture, on); };
+    mouseMove(*window, on);
+    ASSERT_TRUE(drawnHovered());
+    QApplication::sendEvent(window.get(), &leave);
+    EXPECT_FALSE(drawnHovered());
+
+    // A dialog opened by the command takes the pointer; the command does not keep its hover after it.
+    mouseMove(*window, on);
     ASSERT_TRUE(drawnHovered());
     QDialog dialog(window.get());
     dialog.setModal(true);
@@ -149,7 +156,7 @@ TEST_F(SkinKit, HoverFollowsThePointerAndEndsWhenItLeavesOrAModalWindowOpens) {
     QCoreApplication::processEvents();
     dialog.close();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(window->controls()[1].hovered);
+    EXPECT_FALSE(command.hovered);
     EXPECT_FALSE(drawnHovered());
 }
 
