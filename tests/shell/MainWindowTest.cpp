@@ -455,6 +455,32 @@ TEST_F(MainWindow, UnplugEndsTheProgramOtherDeviceChangesDoNot) {
     EXPECT_EQ(finished.count(), 1);
 }
 
+TEST_F(MainWindow, AWindowWhoseTransferTheUnplugCutLeavesTheOneMessageToTheMainWindow) {
+    // The backlight editor or the firmware window closes silently when the keyboard goes under its
+    // transfer; the main window then tells it once, in the user's language, and the program ends.
+    for (const int command : {mw::kBacklight, mw::kFirmware}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(open());
+        state().language = "en-US";
+        messages.clear();
+        auto cut = [](CLumarDlg&) {
+            CurrentVirtualKeyboard()->setPlugged(false);
+            state().transferCutByRemoval = true;
+        };
+        window->hooks.openBacklightEditor = cut;
+        window->hooks.openFirmwareDialog = cut;
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        window->dispatchCommand(command);
+        QCoreApplication::processEvents();
+        window->onDeviceChange(); // the platform's notice of the same removal
+        EXPECT_EQ(messages, std::vector<QString>{QStringLiteral(
+                                "Keyboard is disconnected\nThe transfer did not finish; the keyboard may "
+                                "hold part of it.")});
+        EXPECT_EQ(finished.count(), 1);
+        state().language = "zh-CN";
+    }
+}
+
 TEST_F(MainWindow, MinimiseGoesToTheTrayOrToTheTaskBarWithoutOne) {
     ASSERT_TRUE(open());
     trayAvailable = false;
