@@ -227,6 +227,29 @@ int checkProfile(const std::string& in, const std::string& normalizeTo) {
     return kBadInput;
 }
 
+// One line naming the key, its layer and why the keyboard cannot take it.
+std::string refusalLine(const KeyRefusal& refusal) {
+    struct Reason {
+        RefusalReason reason;
+        const char* before; // the value follows, then `after` and the limit unless nullptr
+        const char* after;
+    };
+    static constexpr Reason kReasons[] = {
+        {RefusalReason::TooManyComboCodes, "the combination has ", " codes, the keyboard takes at most "},
+        {RefusalReason::TooManyEmulationCodes, "the emulation has ", " codes, the keyboard takes at most "},
+        {RefusalReason::UnknownMacroPlayMode, "the macro play mode is unknown: ", nullptr},
+        {RefusalReason::MacroTooLong, "the macro has ", " steps, the keyboard takes at most "},
+    };
+    std::string line = std::string(refusal.layer == 0 ? "top layer" : "Fn layer") + ", key " +
+                       std::to_string(refusal.key) + ": ";
+    for (const auto& r : kReasons) {
+        if (r.reason != refusal.reason) continue;
+        line += r.before + std::to_string(refusal.value);
+        if (r.after) line += r.after + std::to_string(refusal.limit);
+    }
+    return line + "; nothing was sent";
+}
+
 // The program's transfer plan with the terminal as its progress window. Key transfers draw a bar; a
 // failed step is told with how far the keys got.
 int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
@@ -245,8 +268,13 @@ int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
     for (const auto& t : kTexts)
         if (t.mode == mode) texts = &t;
     TerminalProgress progress(texts->bar ? texts->bar : "", kLastKeyProgress, texts->bar ? stderr : nullptr);
-    const TransferStep failed = runTransfer(mode, job, progress, waits);
+    KeyRefusal refusal;
+    const TransferStep failed = runTransfer(mode, job, progress, waits, &refusal);
     progress.finish();
+    if (failed == TransferStep::Refused) {
+        fail(refusalLine(refusal));
+        return kBadInput;
+    }
     if (failed == TransferStep::First)
         return texts->bar ? transferFailed(texts->first, &progress, kLastKeyProgress + 1)
                           : transferFailed(texts->first);

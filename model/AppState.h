@@ -79,6 +79,9 @@ struct AppState {
     TovikWindow* progressWindow = nullptr;
 
     std::string firmwarePath; // firmware file chosen for download
+    // Set by the window whose transfer ended because the keyboard went; the main window then tells
+    // the user once and the program ends.
+    bool transferCutByRemoval = false;
 
     static constexpr int32_t slotIndex(int32_t keyId, int32_t level) { return 2 * keyId + level; }
 

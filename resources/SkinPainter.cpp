@@ -34,32 +34,6 @@ namespace {
 
 enum class State { Normal, Hover, Selected };
 
-// The window's body: a rounded panel on the colour key, so only the corners are transparent. Drawn
-// without antialiasing at the outline, so no blend of the key colour survives next to the panel.
-void drawPanel(QPainter& p, layout::Size size, int radius, int headerHeight) {
-    p.fillRect(0, 0, size.width, size.height, kP.key);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, size.width, size.height), radius, radius);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QLinearGradient g(0, 0, 0, size.height);
-    g.setColorAt(0, kP.panelTop);
-    g.setColorAt(1, kP.panelBottom);
-    p.fillPath(outline, g);
-    p.save();
-    p.setClipPath(outline);
-    p.fillRect(0, 0, size.width, headerHeight, kP.header);
-    p.fillRect(0, headerHeight, size.width, 1, kP.border);
-    p.restore();
-    // The smooth outline stays inside the panel, so it never blends into the key colour.
-    p.save();
-    p.setClipPath(outline);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(kP.border, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0.75, 0.75, size.width - 1.5, size.height - 1.5), radius, radius);
-    p.restore();
-}
-
 void drawButton(QPainter& p, const layout::Rect& rect, State state, bool toggle) {
     const QRectF r = toRectF(rect).adjusted(3, 3, -3, -3);
     switch (state) {
@@ -200,7 +174,7 @@ const layout::ControlRow& labelById(std::span<const layout::ControlRow> labels, 
 }
 
 QImage mainWindow(State state) {
-    QImage image(mw::kSize.width, mw::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(mw::kSize);
     QPainter p(&image);
     drawPanel(p, mw::kSize, 16, 96);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -225,11 +199,12 @@ QImage mainWindow(State state) {
 
     for (const auto& c : mw::commands())
         drawControl(p, c, state);
-    return image;
+    p.end();
+    return onColourKey(image, kP.key, kP.border);
 }
 
 QImage progressWindow(State state) {
-    QImage image(pw::kSize.width, pw::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(pw::kSize);
     QPainter p(&image);
     drawPanel(p, pw::kSize, 12, 54);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -253,7 +228,8 @@ QImage progressWindow(State state) {
             drawControl(p, c, state);
         }
     }
-    return image;
+    p.end();
+    return onColourKey(image, kP.key, kP.border);
 }
 
 void drawTriangle(QPainter& p, const QRectF& cell, int column, QColor ink) {

@@ -32,6 +32,7 @@ public:
     };
 
     static constexpr int kResizeBorder = 6;
+    static constexpr QSize kMinimumSize{160, 120};
 
     // Pixels of `colourKey` in the background picture are neither shown nor hit.
     CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QWidget* owner = nullptr,
@@ -54,6 +55,9 @@ public:
     int clickHitTest(QPoint clientPoint) const;
     // Runs the command of a control id as a click would.
     void dispatchCommand(int id) { onCommand(id); }
+
+    // Whether a transfer this window follows is under way; the main window asks when the keyboard goes.
+    virtual bool transferUnderWay() const { return false; }
 
     // The handle workers and the device library post to; it outlives the window and drops late posts.
     std::shared_ptr<CMessageSink> messageSink() { return sink_; }
@@ -87,6 +91,7 @@ protected:
 
 private:
     void paintCaption(QPainter& painter, CSkinControl& c);
+    void clearHover();
     void applyZoneCursor(Zone zone);
     void beginResize(Zone zone, QPoint globalPos);
 
