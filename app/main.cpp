@@ -11,7 +11,9 @@
 #include "LumarDialogFirmwareUpdate.h"
 #include "LumarDlg.h"
 #include "ProgressWindow.h"
+#include "SkinResources.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
 #include "device_ops/DeviceGuard.h"
 
 namespace {
@@ -78,6 +80,10 @@ int main(int argc, char** argv) {
         if (!window.initialise()) return 0;
         window.hooks.runTransfer = [&app](CLumarDlg& owner, int mode) {
             return runProgressTransfer(&owner, app.state(), mode);
+        };
+        window.hooks.openKeyEditor = [&app](CLumarDlg& owner) {
+            CLumarDialogKeyMapSettings editor(app.state(), app.device(), appSkinResources(), &owner);
+            editor.exec();
         };
         window.hooks.openBacklightEditor = [&app](CLumarDlg& owner) {
             CLumarDialogBkLightSettings editor(app.state(), &owner);

@@ -4,6 +4,7 @@
 
 #include "BacklightLayout.h"
 #include "FirmwareLayout.h"
+#include "KeyMapLayout.h"
 #include "MainWindowLayout.h"
 #include "ProgressWindowLayout.h"
 #include "ScrollBarSkinLayout.h"
@@ -30,6 +31,28 @@ inline constexpr std::array kPictures{
     PictureSpec{firmware::kBackgroundPicture, firmware::kSize},
     PictureSpec{firmware::kHoverPicture, firmware::kSize},
     PictureSpec{firmware::kSelectedPicture, firmware::kSize},
+    // The key assignment editor: normal, hover and pressed picture of each of its seven pages.
+    PictureSpec{107, keymap::kSize},
+    PictureSpec{108, keymap::kSize},
+    PictureSpec{109, keymap::kSize},
+    PictureSpec{110, keymap::kSize},
+    PictureSpec{111, keymap::kSize},
+    PictureSpec{112, keymap::kSize},
+    PictureSpec{113, keymap::kSize},
+    PictureSpec{114, keymap::kSize},
+    PictureSpec{115, keymap::kSize},
+    PictureSpec{116, keymap::kSize},
+    PictureSpec{117, keymap::kSize},
+    PictureSpec{118, keymap::kSize},
+    PictureSpec{119, keymap::kSize},
+    PictureSpec{120, keymap::kSize},
+    PictureSpec{121, keymap::kSize},
+    PictureSpec{122, keymap::kSize},
+    PictureSpec{123, keymap::kSize},
+    PictureSpec{124, keymap::kSize},
+    PictureSpec{125, keymap::kSize},
+    PictureSpec{126, keymap::kSize},
+    PictureSpec{127, keymap::kSize},
 };
 
 } // namespace tovik::layout
