@@ -6,15 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "LumarApp.h"
-#include "LumarDialogBkLightSettings.h"
-#include "LumarDialogFirmwareUpdate.h"
-#include "LumarDlg.h"
-#include "ProgressWindow.h"
-#include "SkinResources.h"
 #include "TovikHWI/DeviceSelection.h"
-#include "keymap/LumarDialogKeyMapSettings.h"
 #include "device_ops/DeviceGuard.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
 
 namespace {
 
@@ -76,23 +71,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        CLumarDlg window;
+        CLumarDlg window(app.state(), app.device(), app);
         if (!window.initialise()) return 0;
-        window.hooks.runTransfer = [&app](CLumarDlg& owner, int mode) {
-            return runProgressTransfer(&owner, app.state(), mode);
-        };
-        window.hooks.openKeyEditor = [&app](CLumarDlg& owner) {
-            CLumarDialogKeyMapSettings editor(app.state(), app.device(), appSkinResources(), &owner);
-            editor.exec();
-        };
-        window.hooks.openBacklightEditor = [&app](CLumarDlg& owner) {
-            CLumarDialogBkLightSettings editor(app.state(), &owner);
-            editor.exec();
-        };
-        window.hooks.openFirmwareDialog = [](CLumarDlg& owner) {
-            CLumarDialogFirmwareUpdate dialog(&owner);
-            dialog.exec();
-        };
         QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
         window.show();
         status = app.exec();

@@ -1,13 +1,13 @@
-#include "LumarDialogBkLightSettings.h"
+#include "backlight/LumarDialogBkLightSettings.h"
 
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "BacklightLayout.h"
-#include "ProgressWindow.h"
 #include "device_ops/TransferWorker.h"
+#include "progress/LumarDialogProgress.h"
+#include "skin/BacklightLayout.h"
 
 namespace bl = tovik::layout::backlight;
 
@@ -41,15 +41,17 @@ bool isKeyId(int id) {
 
 } // namespace
 
-CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state, QWidget* owner)
-    : CSkinWindow(bl::kTableSize, {bl::kBackgroundPicture, bl::kHoverPicture, bl::kSelectedPicture},
-                  QColor(166, 250, 57), owner),
+CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state, CSkinResources& resources,
+                                                         QWidget* owner)
+    : CSkinWindow(resources, bl::kTableSize,
+                  {bl::kBackgroundPicture, bl::kHoverPicture, bl::kSelectedPicture}, QColor(166, 250, 57),
+                  owner),
       state_(state) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.chooseColor = chooseColorFrom;
     services.runTransfer = [this](QWidget* parent, int mode) {
-        return runProgressTransfer(parent, state_, mode);
+        return runProgressTransfer(parent, state_, this->resources(), mode);
     };
     setupWindow();
     fillControls();

@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "LumarDlg.h"
-#include "SkinWindow.h"
 #include "model/AppState.h"
+#include "skin/SkinWindow.h"
+#include "skin/TransferEnd.h"
 
 // The backlight editor: the keyboard with a colour frame around every key. The user marks keys and
 // colours them, colours one key by double-clicking it, colours or clears all keys, reads the colours
@@ -26,7 +26,7 @@ public:
         std::function<TransferResult(QWidget* parent, int mode)> runTransfer;
     };
 
-    explicit CLumarDialogBkLightSettings(tovik::AppState& state, QWidget* owner = nullptr);
+    CLumarDialogBkLightSettings(tovik::AppState& state, CSkinResources& resources, QWidget* owner = nullptr);
 
     Services services;
 

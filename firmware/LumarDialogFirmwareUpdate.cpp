@@ -1,4 +1,4 @@
-#include "LumarDialogFirmwareUpdate.h"
+#include "firmware/LumarDialogFirmwareUpdate.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -13,9 +13,8 @@
 #include <new>
 #include <string>
 
-#include "FirmwareLayout.h"
-#include "LumarApp.h"
 #include "device_ops/DeviceGuard.h"
+#include "skin/FirmwareLayout.h"
 
 namespace fw = tovik::layout::firmware;
 using tovik::hwi::FirmwareError;
@@ -97,9 +96,12 @@ struct CLumarDialogFirmwareUpdate::Download {
     tovik::hwi::FirmwareResult result;
 };
 
-CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(QWidget* owner)
-    : CSkinWindow(fw::kTableSize, {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture},
-                  toColor(fw::kColourKey), owner) {
+CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device,
+                                                       CSkinResources& resources, QWidget* owner)
+    : CSkinWindow(resources, fw::kTableSize,
+                  {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture}, toColor(fw::kColourKey),
+                  owner),
+      state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.chooseFile = chooseFirmwareFile;
@@ -107,15 +109,14 @@ CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(QWidget* owner)
     setupWindow(false);
     fillControls();
     progress_ = 0;
-    CLumarApp::instance()->state().progressWindow = messageSink().get();
+    state_.progressWindow = messageSink().get();
     versionField_ = makeField(fw::kVersionField);
     pathField_ = makeField(fw::kPathField);
 }
 
 CLumarDialogFirmwareUpdate::~CLumarDialogFirmwareUpdate() {
     // The model must not keep a handle to a window that is gone; a running worker keeps its own.
-    tovik::AppState& state = CLumarApp::instance()->state();
-    if (state.progressWindow == messageSink().get()) state.progressWindow = nullptr;
+    if (state_.progressWindow == messageSink().get()) state_.progressWindow = nullptr;
 }
 
 void CLumarDialogFirmwareUpdate::fillControls() {
@@ -131,14 +132,14 @@ void CLumarDialogFirmwareUpdate::fillControls() {
 QLineEdit* CLumarDialogFirmwareUpdate::makeField(const tovik::layout::Rect& rect) {
     auto* field = new QLineEdit(this);
     field->setGeometry(rect.left, rect.top, rect.width(), rect.height());
-    field->setFont(CLumarApp::instance()->fontEntry(fw::kFieldFont));
+    field->setFont(resources().fontEntry(fw::kFieldFont));
     // Read-only fields draw no caret, even when they have the focus; the text can still be selected.
     field->setReadOnly(true);
     field->setFrame(false);
     field->setTextMargins(2, 0, 2, 0);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, toColor(fw::kFieldText));
-    palette.setBrush(QPalette::Base, CLumarApp::instance()->editBrush());
+    palette.setBrush(QPalette::Base, resources().editBrush());
     palette.setColor(QPalette::Highlight, toColor(fw::kFieldTextBackground));
     palette.setColor(QPalette::HighlightedText, toColor(fw::kFieldText));
     field->setPalette(palette);
@@ -204,7 +205,7 @@ void CLumarDialogFirmwareUpdate::readVersion() {
         return;
     }
     std::string version;
-    const bool ok = CLumarApp::instance()->device().ReadKeyboardVersion(version);
+    const bool ok = device_.ReadKeyboardVersion(version);
     tovik::DeviceGuard::release();
     if (ok) {
         versionField_->setText(QString::fromStdString(version));
@@ -226,8 +227,7 @@ void CLumarDialogFirmwareUpdate::chooseFile() {
 }
 
 void CLumarDialogFirmwareUpdate::startDownload() {
-    CLumarApp* app = CLumarApp::instance();
-    tovik::AppState& state = app->state();
+    tovik::AppState& state = state_;
     if (tovik::DeviceGuard::busy()) {
         services.message(this,
                          text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
@@ -239,7 +239,7 @@ void CLumarDialogFirmwareUpdate::startDownload() {
     // posts once this window is gone.
     auto download = std::make_shared<Download>();
     const std::shared_ptr<CMessageSink> sink = messageSink();
-    CLumarHWI* device = state.device ? state.device : &app->device();
+    CLumarHWI* device = &device_;
     const auto start = tovik::DeviceGuard::startWorker([download, sink, device, path = state.firmwarePath] {
         uintptr_t status = CannotOpen;
         try {

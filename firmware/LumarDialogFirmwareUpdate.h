@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "SkinWindow.h"
 #include "TovikHWI/FirmwareResult.h"
+#include "TovikHWI/LumarHWI.h"
+#include "model/AppState.h"
+#include "skin/SkinWindow.h"
 
 class QLineEdit;
 
@@ -30,7 +32,8 @@ public:
         std::function<QString(QWidget* parent)> chooseFile;
     };
 
-    explicit CLumarDialogFirmwareUpdate(QWidget* owner = nullptr);
+    CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources,
+                               QWidget* owner = nullptr);
     ~CLumarDialogFirmwareUpdate() override;
 
     Services services;
@@ -54,6 +57,9 @@ protected:
 
 private:
     struct Download;
+
+    tovik::AppState& state_;
+    CLumarHWI& device_;
 
     void fillControls();
     QLineEdit* makeField(const tovik::layout::Rect& rect);

@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "SkinScrollBar.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
 using tovik::ViewList;

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "MainWindowLayout.h"
-#include "ScrollBarSkinLayout.h"
-#include "SkinScrollBar.h"
 #include "TovikHWI/Hook.h"
+#include "skin/MainWindowLayout.h"
+#include "skin/ScrollBarSkinLayout.h"
+#include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
 using tovik::AssignKind;
@@ -74,9 +74,9 @@ bool showsTip(int id) {
 
 CLumarDialogKeyMapSettings::CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device,
                                                        CSkinResources& resources, QWidget* owner)
-    : CSkinWindow(km::kTableSize, {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)},
+    : CSkinWindow(resources, km::kTableSize, {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)},
                   QColor(166, 250, 57), owner),
-      state_(state), device_(device), resources_(resources) {
+      state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.grabKeyboard = grabKeyboardOf;
@@ -165,9 +165,9 @@ void CLumarDialogKeyMapSettings::fillControls() {
 }
 
 void CLumarDialogKeyMapSettings::createChildren() {
-    const QFont& font = resources_.fontEntry(km::kEditFont);
+    const QFont& font = resources().fontEntry(km::kEditFont);
     QPalette palette;
-    palette.setBrush(QPalette::Base, resources_.editBrush());
+    palette.setBrush(QPalette::Base, resources().editBrush());
     palette.setColor(QPalette::Window, toColor(km::kEditTextBackground));
     palette.setColor(QPalette::Text, toColor(km::kEditText));
     palette.setColor(QPalette::Highlight, QColor(255, 111, 0));
@@ -207,7 +207,7 @@ void CLumarDialogKeyMapSettings::createChildren() {
     const auto& k = km::kKeysBoxRect;
     keysBox_->setGeometry(k.left, k.top, k.width(), k.height());
 
-    const QPixmap& skin = resources_.picture(tovik::layout::scroll_bar_skin::kPicture);
+    const QPixmap& skin = resources().picture(tovik::layout::scroll_bar_skin::kPicture);
     for (CSkinScrollBar** bar : {&catalogueBar_, &contentBar_}) {
         *bar = new CSkinScrollBar(Qt::Vertical, this);
         (*bar)->setSkin(skin);

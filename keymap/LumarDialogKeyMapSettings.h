@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "KeyMapLayout.h"
-#include "SkinResources.h"
-#include "SkinWindow.h"
 #include "keymap/KeyCapture.h"
 #include "model/AppState.h"
+#include "skin/KeyMapLayout.h"
+#include "skin/SkinResources.h"
+#include "skin/SkinWindow.h"
 
 class CLumarHWI;
 class CSkinScrollBar;
@@ -161,7 +161,6 @@ private:
 
     tovik::AppState& state_;
     CLumarHWI& device_;
-    CSkinResources& resources_;
 
     int page_ = 1;
     int singleMode_ = 1;

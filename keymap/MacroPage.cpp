@@ -3,8 +3,8 @@
 
 #include <QLineEdit>
 
-#include "SkinScrollBar.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "skin/SkinScrollBar.h"
 #include "model/KeyCodes.h"
 
 namespace km = tovik::layout::keymap;

@@ -9,9 +9,9 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "BacklightLayout.h"
-#include "FirmwareLayout.h"
-#include "SkinPaint.h"
+#include "resources/SkinPaint.h"
+#include "skin/BacklightLayout.h"
+#include "skin/FirmwareLayout.h"
 
 namespace layout = tovik::layout;
 namespace bl = tovik::layout::backlight;

@@ -7,8 +7,8 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "KeyMapLayout.h"
-#include "SkinPaint.h"
+#include "resources/SkinPaint.h"
+#include "skin/KeyMapLayout.h"
 
 namespace layout = tovik::layout;
 namespace km = tovik::layout::keymap;

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "SkinLayout.h"
+#include "skin/SkinLayout.h"
 
 namespace tovik::skin {
 

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "SkinPaint.h"
-#include "SkinPictures.h"
+#include "resources/SkinPaint.h"
+#include "skin/SkinPictures.h"
 
 namespace layout = tovik::layout;
 namespace mw = tovik::layout::main_window;

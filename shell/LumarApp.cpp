@@ -1,11 +1,11 @@
-#include "LumarApp.h"
+#include "shell/LumarApp.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QResource>
 
-#include "SkinPictures.h"
+#include "skin/SkinPictures.h"
 
 CLumarApp::CLumarApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tovik"));

@@ -13,9 +13,10 @@
 
 #include "TovikHWI/LumarHWI.h"
 #include "model/AppState.h"
+#include "skin/SkinResources.h"
 
 // The application object: the drawing resources every window shares and the program's configuration.
-class CLumarApp : public QApplication {
+class CLumarApp : public QApplication, public CSkinResources {
     Q_OBJECT
 public:
     static constexpr int kFontCount = 20;
@@ -41,15 +42,15 @@ public:
     void releaseResources();
 
     // A picture by resource id, decoded on first use; a null pixmap when the bundle has none.
-    const QPixmap& picture(int id) const;
+    const QPixmap& picture(int id) const override;
     // Entry i has a character height of i pixels (entry 0: the face's default height).
-    const QFont& fontEntry(int index) const;
-    const QBrush& editBrush() const { return editBrush_; }
+    const QFont& fontEntry(int index) const override;
+    const QBrush& editBrush() const override { return editBrush_; }
 
     // The configuration and the keyboard live side by side for the program's whole run.
     tovik::AppState& state() { return state_; }
     CLumarHWI& device() { return device_; }
-    const std::string& language() const { return state_.language; }
+    const std::string& language() const override { return state_.language; }
 
 private:
     void createFonts();

@@ -1,6 +1,7 @@
-#include "LumarDlg.h"
+#include "shell/LumarDlg.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -12,10 +13,13 @@
 #include <QSystemTrayIcon>
 #include <array>
 
-#include "DeviceMonitor.h"
-#include "LumarApp.h"
-#include "MainWindowLayout.h"
+#include "backlight/LumarDialogBkLightSettings.h"
+#include "firmware/LumarDialogFirmwareUpdate.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/Profile.h"
+#include "progress/LumarDialogProgress.h"
+#include "shell/DeviceMonitor.h"
+#include "skin/MainWindowLayout.h"
 
 namespace mw = tovik::layout::main_window;
 
@@ -81,14 +85,31 @@ QString chooseProfileFile(bool save) {
 
 } // namespace
 
-CLumarDlg::CLumarDlg(QWidget* parent)
-    : CSkinWindow(mw::kTableSize, {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture},
-                  QColor(166, 250, 57), parent, Qt::Window) {
+CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources, QWidget* parent)
+    : CSkinWindow(resources, mw::kTableSize,
+                  {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture}, QColor(166, 250, 57),
+                  parent, Qt::Window),
+      state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.chooseProfilePath = chooseProfileFile;
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    hooks.runTransfer = [this](CLumarDlg& owner, int mode) {
+        return runProgressTransfer(&owner, state_, this->resources(), mode);
+    };
+    hooks.openKeyEditor = [this](CLumarDlg& owner) {
+        CLumarDialogKeyMapSettings editor(state_, device_, this->resources(), &owner);
+        editor.exec();
+    };
+    hooks.openBacklightEditor = [this](CLumarDlg& owner) {
+        CLumarDialogBkLightSettings editor(state_, this->resources(), &owner);
+        editor.exec();
+    };
+    hooks.openFirmwareDialog = [this](CLumarDlg& owner) {
+        CLumarDialogFirmwareUpdate dialog(state_, device_, this->resources(), &owner);
+        dialog.exec();
+    };
 
     // The read and firmware commands have no control of their own.
     auto* read = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
@@ -109,13 +130,12 @@ QString CLumarDlg::openFailureText(tovik::hwi::OpenError error) {
 }
 
 bool CLumarDlg::initialise() {
-    CLumarApp* app = CLumarApp::instance();
-    CLumarHWI& device = app->device();
+    CLumarHWI& device = device_;
     if (!device.__createDev()) {
         services.message(nullptr, openFailureText(device.lastOpenError()));
         return false;
     }
-    tovik::AppState& state = app->state();
+    tovik::AppState& state = state_;
     state.deviceType = device.DetectDeviceType();
     setWindowIcon(QIcon(QStringLiteral(":/icons/tovik.png")));
     setupWindow();
@@ -131,7 +151,7 @@ bool CLumarDlg::initialise() {
 }
 
 void CLumarDlg::fillControls() {
-    const int type = CLumarApp::instance()->state().deviceType;
+    const int type = state_.deviceType;
     const bool backlight = type == 1 || type == 3;
     auto table = controls();
     std::size_t slot = 0;
@@ -170,7 +190,7 @@ void CLumarDlg::prepareTray() {
 }
 
 void CLumarDlg::preparePaint() {
-    const tovik::AppState& state = CLumarApp::instance()->state();
+    const tovik::AppState& state = state_;
     for (auto& c : controls()) {
         if (c.id < mw::kFirstKeyId || c.tag < 1 || c.tag > tovik::kKeyCount) continue;
         c.selected =
@@ -179,7 +199,7 @@ void CLumarDlg::preparePaint() {
 }
 
 void CLumarDlg::onCommand(int id) {
-    tovik::AppState& state = CLumarApp::instance()->state();
+    tovik::AppState& state = state_;
     switch (id) {
     case -1:
         return;
@@ -238,7 +258,7 @@ void CLumarDlg::onCommand(int id) {
 }
 
 void CLumarDlg::switchLanguage() {
-    tovik::AppState& state = CLumarApp::instance()->state();
+    tovik::AppState& state = state_;
     CSkinControl& button = control(mw::kLanguage);
     if (button.selected) {
         state.language = "zh-CN";
@@ -251,7 +271,7 @@ void CLumarDlg::switchLanguage() {
 }
 
 void CLumarDlg::switchLayer() {
-    tovik::AppState& state = CLumarApp::instance()->state();
+    tovik::AppState& state = state_;
     state.currentLayer = 1 - state.currentLayer;
     CSkinControl& button = control(mw::kLayer);
     CSkinControl& topCaption = control(mw::kTopLayerCaption);
@@ -296,7 +316,7 @@ void CLumarDlg::exitProgram() {
 void CLumarDlg::exportProfile() {
     const QString path = services.chooseProfilePath(true);
     if (path.isEmpty()) return;
-    const auto result = tovik::exportProfile(CLumarApp::instance()->state(), path.toStdString());
+    const auto result = tovik::exportProfile(state_, path.toStdString());
     if (result.ok()) return;
     for (const auto& reason : kProfileReasons) {
         if (reason.status != result.status) continue;
@@ -308,7 +328,7 @@ void CLumarDlg::exportProfile() {
 void CLumarDlg::importProfile() {
     const QString path = services.chooseProfilePath(false);
     if (path.isEmpty()) return;
-    const auto result = tovik::importProfile(CLumarApp::instance()->state(), path.toStdString());
+    const auto result = tovik::importProfile(state_, path.toStdString());
     if (result.ok()) return;
     for (const auto& reason : kProfileReasons) {
         if (reason.status != result.status) continue;
@@ -342,7 +362,7 @@ void CLumarDlg::onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 
 void CLumarDlg::onDeviceChange() {
     // Notices that arrive while the message is shown belong to the same removal.
-    if (endingForRemoval_ || CLumarApp::instance()->device().DetectDevice()) return;
+    if (endingForRemoval_ || device_.DetectDevice()) return;
     endingForRemoval_ = true;
     services.message(isVisible() ? this : nullptr, QStringLiteral("Keyboard is disconnected"));
     reject();

@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 
-#include "SkinWindow.h"
+#include "TovikHWI/LumarHWI.h"
 #include "TovikHWI/OpenError.h"
-#include "TransferEnd.h"
+#include "model/AppState.h"
+#include "skin/SkinWindow.h"
+#include "skin/TransferEnd.h"
 
 class QSystemTrayIcon;
 class QMenu;
@@ -18,7 +20,7 @@ class CDeviceMonitor;
 class CLumarDlg : public CSkinWindow {
     Q_OBJECT
 public:
-    // Windows that live in other parts of the program; until one is connected its command does nothing.
+    // The windows the main window opens; tests replace them. An empty one makes its command do nothing.
     struct Hooks {
         // Runs the progress window with a transfer mode (1 write keys, 3 read keys and backlight).
         std::function<TransferResult(CLumarDlg& owner, int mode)> runTransfer;
@@ -37,7 +39,8 @@ public:
         std::function<bool()> trayAvailable;
     };
 
-    explicit CLumarDlg(QWidget* parent = nullptr);
+    CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources,
+              QWidget* parent = nullptr);
     ~CLumarDlg() override;
 
     // Opens the keyboard and builds the window; false (after telling the user) when the program must end.
@@ -78,6 +81,8 @@ private:
     void showTransferEnd(TransferResult result);
     QMenu* commandMenu();
 
+    tovik::AppState& state_;
+    CLumarHWI& device_;
     QSystemTrayIcon* tray_ = nullptr;
     CDeviceMonitor* monitor_ = nullptr;
     bool endingForRemoval_ = false;

@@ -14,9 +14,9 @@
 #include "FirstPaint.h"
 
 #ifdef TOVIK_FIRST_PAINT_PROGRAM
-#include "LumarApp.h"
-#include "LumarDlg.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
 #endif
 
 namespace {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!SelectVirtualKeyboard("", error)) return 1;
     if (app.prepare(CLumarApp::defaultBundlePath())) return 1;
-    CLumarDlg window;
+    CLumarDlg window(app.state(), app.device(), app);
     if (!window.initialise()) return 1;
     showUntilPainted(window);
 #else

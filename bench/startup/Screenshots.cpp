@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "LumarApp.h"
-#include "LumarDlg.h"
-#include "MainWindowLayout.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
+#include "skin/MainWindowLayout.h"
 
 namespace mw = tovik::layout::main_window;
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app.state().buildKeyTables();
-    CLumarDlg window;
+    CLumarDlg window(app.state(), app.device(), app);
     if (!window.initialise()) return 1;
     window.show();
     QCoreApplication::processEvents();

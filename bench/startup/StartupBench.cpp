@@ -17,10 +17,10 @@
 #include <sys/wait.h>
 
 #include "FirstPaint.h"
-#include "LumarApp.h"
-#include "LumarDlg.h"
-#include "MainWindowLayout.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
+#include "skin/MainWindowLayout.h"
 
 namespace mw = tovik::layout::main_window;
 
@@ -86,7 +86,7 @@ void BM_TovikStartup(benchmark::State& state) {
             return;
         }
         {
-            CLumarDlg window;
+            CLumarDlg window(app.state(), app.device(), app);
             if (!window.initialise()) {
                 state.SkipWithError("the virtual keyboard did not open");
                 return;
@@ -119,7 +119,7 @@ void BM_MainWindowRepaint(benchmark::State& state) {
     }
     app.state().buildKeyTables();
     {
-        CLumarDlg window;
+        CLumarDlg window(app.state(), app.device(), app);
         if (!window.initialise()) {
             state.SkipWithError("the virtual keyboard did not open");
             return;

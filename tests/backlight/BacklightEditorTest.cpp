@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "BacklightLayout.h"
-#include "LumarApp.h"
-#include "LumarDialogBkLightSettings.h"
-#include "ProgressWindow.h"
-#include "ShellTestSupport.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "backlight/LumarDialogBkLightSettings.h"
 #include "device_ops/DeviceGuard.h"
+#include "progress/LumarDialogProgress.h"
+#include "shell/LumarApp.h"
+#include "skin/BacklightLayout.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace bl = tovik::layout::backlight;
 using tovik::BacklightArea;
@@ -97,7 +97,7 @@ protected:
 
     // A new editor on the same keyboard and model.
     void reopen() {
-        editor = std::make_unique<CLumarDialogBkLightSettings>(state());
+        editor = std::make_unique<CLumarDialogBkLightSettings>(state(), app());
         editor->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         editor->services.chooseColor = [this](QWidget*, const QColor& initial) -> std::optional<QColor> {
             initials.push_back(initial);
@@ -109,7 +109,7 @@ protected:
         editor->services.runTransfer = [](QWidget* parent, int mode) {
             tovik::TransferWaits waits;
             waits.afterLightTransfer = std::chrono::milliseconds(0);
-            return runProgressTransfer(parent, state(), mode, waits);
+            return runProgressTransfer(parent, state(), app(), mode, waits);
         };
         editor->show();
     }

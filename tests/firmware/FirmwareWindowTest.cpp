@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "FirmwareLayout.h"
-#include "LumarApp.h"
-#include "LumarDialogFirmwareUpdate.h"
-#include "ShellTestSupport.h"
 #include "TovikHWI/DeviceSelection.h"
 #include "device_ops/DeviceGuard.h"
+#include "firmware/LumarDialogFirmwareUpdate.h"
+#include "shell/LumarApp.h"
+#include "skin/FirmwareLayout.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace fw = tovik::layout::firmware;
 
@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(keyboard);
         keyboard->setReportLog(true);
         state().language = language;
-        window = std::make_unique<CLumarDialogFirmwareUpdate>();
+        window = std::make_unique<CLumarDialogFirmwareUpdate>(app().state(), app().device(), app());
         window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         window->services.chooseFile = [this](QWidget*) {
             ++fileDialogs;

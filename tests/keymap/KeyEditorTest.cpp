@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "KeyMapLayout.h"
-#include "LumarApp.h"
-#include "MessageSink.h"
-#include "ShellTestSupport.h"
-#include "SkinScrollBar.h"
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/Profile.h"
+#include "shell/LumarApp.h"
+#include "skin/KeyMapLayout.h"
+#include "skin/MessageSink.h"
+#include "skin/SkinScrollBar.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace km = tovik::layout::keymap;
 using tovik::AssignKind;
@@ -91,7 +91,7 @@ protected:
     }
 
     void open() {
-        editor = std::make_unique<CLumarDialogKeyMapSettings>(state(), app().device(), appSkinResources());
+        editor = std::make_unique<CLumarDialogKeyMapSettings>(state(), app().device(), app());
         editor->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         editor->services.grabKeyboard = [this](QWidget&) {
             ++grabs;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "LumarApp.h"
-#include "LumarDlg.h"
-#include "MainWindowLayout.h"
-#include "ShellTestSupport.h"
 #include "TovikHWI/DeviceSelection.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
+#include "skin/MainWindowLayout.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace mw = tovik::layout::main_window;
 
@@ -57,7 +57,7 @@ protected:
         }
         state().buildKeyTables();
         state().currentKeyId = 0;
-        window = std::make_unique<CLumarDlg>();
+        window = std::make_unique<CLumarDlg>(app().state(), app().device(), app());
         window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         window->services.chooseProfilePath = [this](bool save) {
             dialogs.push_back(save);
@@ -263,6 +263,7 @@ TEST_F(MainWindow, WebLinkOpensTheAddressAndTheVersionTextDragsTheWindow) {
 
 TEST_F(MainWindow, TransfersShowTheirEndAndNothingRunsWithoutAProgressWindow) {
     ASSERT_TRUE(open());
+    window->hooks.runTransfer = nullptr;
     click(*window, commandPoint(mw::kWriteKeys));
     EXPECT_TRUE(messages.empty()); // never an "OK!" for a transfer that did not run
 

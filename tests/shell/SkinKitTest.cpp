@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "LumarApp.h"
-#include "ProgressWindowLayout.h"
-#include "ShellTestSupport.h"
-#include "SkinWindow.h"
+#include "shell/LumarApp.h"
+#include "skin/ProgressWindowLayout.h"
+#include "skin/SkinWindow.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace pw = tovik::layout::progress_window;
 
@@ -22,7 +22,8 @@ using Message = std::tuple<uint32_t, uintptr_t, intptr_t>;
 class KitWindow : public CSkinWindow {
 public:
     KitWindow()
-        : CSkinWindow(8, {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture},
+        : CSkinWindow(*CLumarApp::instance(), 8,
+                      {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture},
                       QColor(166, 250, 57)) {
         setupWindow();
     }

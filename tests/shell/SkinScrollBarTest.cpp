@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "MessageSink.h"
-#include "ScrollBarSkinLayout.h"
-#include "ShellTestSupport.h"
-#include "SkinScrollBar.h"
+#include "skin/MessageSink.h"
+#include "skin/ScrollBarSkinLayout.h"
+#include "skin/SkinScrollBar.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace sb = tovik::layout::scroll_bar_skin;
 

@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "LumarApp.h"
-#include "ShellTestSupport.h"
-#include "SkinPictures.h"
+#include "shell/LumarApp.h"
+#include "skin/SkinPictures.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace {
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "device_ops/TransferWorker.h"
+#include "model/AppState.h"
+#include "skin/SkinWindow.h"
+#include "skin/TransferEnd.h"
+
+// The small modal window shown while a transfer runs on a worker thread: a progress bar, a cancel
+// button, and the result of the transfer when it closes.
+class CLumarDialogProgress : public CSkinWindow {
+    Q_OBJECT
+public:
+    CLumarDialogProgress(tovik::AppState& state, CSkinResources& resources, QWidget* owner = nullptr);
+    ~CLumarDialogProgress() override;
+
+    // Set before run(): 1 write keys, 3 read keys and backlight, 4 write backlight, 5 read backlight.
+    int mode = tovik::kModeWriteKeys;
+    // The bar's value; full from 100 on.
+    int progress = 0;
+    // The pauses of the worker; tests shorten them.
+    tovik::TransferWaits waits;
+
+    // Starts the worker and shows the window modally until the transfer ends or the user cancels.
+    // Busy, without showing anything, while another worker holds the keyboard.
+    TransferResult run();
+
+    // Width in pixels of the filled part of the bar.
+    int barWidth() const;
+
+protected:
+    QColor captionColor(const CSkinControl& c) const override;
+    void paintOverlay(QPainter& painter) override;
+    void onCommand(int id) override;
+    void onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+private:
+    void finish(TransferResult result);
+
+    tovik::AppState& state_;
+    // The configuration the worker works on; the model itself stays with the user-interface thread.
+    std::shared_ptr<tovik::AppState> job_;
+    TransferResult result_ = TransferResult::Cancelled;
+    bool ended_ = false;
+};
+
+// Runs a transfer behind the progress window over `parent`, the way the main window and the backlight
+// editor start them.
+TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
+                                   int mode, const tovik::TransferWaits& waits = {});

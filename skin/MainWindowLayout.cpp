@@ -1,0 +1,132 @@
+#include "skin/MainWindowLayout.h"
+
+#include <array>
+
+namespace tovik::layout::main_window {
+
+namespace {
+
+constexpr Rgb kLinkColour = rgb(200, 255, 50);
+constexpr Rgb kVersionColour = rgb(0, 0, 0);
+
+const std::array kCommands{
+    ControlSpec{
+        kHelp, {1205, 40, 1225, 65}, nullptr, nullptr, false, 13, kDefaultTextColour, Look::HelpButton},
+    ControlSpec{kMinimise,
+                {1170, 40, 1190, 65},
+                nullptr,
+                nullptr,
+                false,
+                13,
+                kDefaultTextColour,
+                Look::MinimiseButton},
+    ControlSpec{
+        kExit, {1240, 40, 1260, 65}, nullptr, nullptr, false, 13, kDefaultTextColour, Look::CloseButton},
+    ControlSpec{kLanguage,
+                {880, 35, 987, 75},
+                "English",
+                "简体中文",
+                false,
+                13,
+                kDefaultTextColour,
+                Look::LanguageButton},
+    ControlSpec{
+        kExport, {332, 35, 442, 75}, "导出配置", "Export", false, 13, kDefaultTextColour, Look::Button},
+    ControlSpec{
+        kImport, {442, 35, 552, 75}, "导入配置", "Import", false, 13, kDefaultTextColour, Look::Button},
+    ControlSpec{
+        kDefault, {552, 35, 662, 75}, "默认配置", "Default", false, 13, kDefaultTextColour, Look::Button},
+    ControlSpec{kWriteKeys,
+                {662, 35, 770, 75},
+                "写入按键",
+                "Write key settings",
+                false,
+                13,
+                kDefaultTextColour,
+                Look::Button},
+    ControlSpec{kBacklight,
+                {770, 35, 880, 75},
+                "设置背光",
+                "Write back light",
+                false,
+                13,
+                kDefaultTextColour,
+                Look::Button},
+    ControlSpec{
+        kLayer, {607, 525, 717, 565}, "FN层键", "FN Layer", false, 13, kDefaultTextColour, Look::LayerButton},
+    ControlSpec{
+        kWebLink, {50, 68, 250, 88}, "网址连接", "web link", false, 13, kDefaultTextColour, Look::Link},
+};
+
+const std::array<KeySpec, kKeyCount> kKeys{{
+    {"Esc", {260, 152, 310, 204}},       {"F1", {310, 152, 360, 204}},
+    {"F2", {360, 152, 410, 204}},        {"F3", {410, 152, 460, 204}},
+    {"F4", {460, 152, 510, 204}},        {"F5", {510, 152, 560, 204}},
+    {"F6", {560, 152, 611, 204}},        {"F7", {611, 152, 661, 204}},
+    {"F8", {661, 152, 711, 204}},        {"F9", {711, 152, 761, 204}},
+    {"F10", {762, 152, 812, 204}},       {"F11", {812, 152, 862, 204}},
+    {"F12", {862, 152, 912, 204}},       {"Print", {912, 152, 962, 204}},
+    {"Pause", {963, 152, 1013, 204}},    {"Delete", {1013, 152, 1063, 204}},
+    {"~", {260, 205, 310, 257}},         {"1", {310, 205, 360, 257}},
+    {"2", {360, 205, 410, 257}},         {"3", {410, 205, 460, 257}},
+    {"4", {460, 205, 510, 257}},         {"5", {511, 205, 561, 257}},
+    {"6", {561, 205, 611, 257}},         {"7", {611, 205, 661, 257}},
+    {"8", {661, 205, 712, 257}},         {"9", {712, 205, 761, 257}},
+    {"0", {762, 205, 812, 257}},         {"-", {812, 205, 863, 257}},
+    {"+", {863, 205, 913, 257}},         {"BackSpace", {914, 205, 1013, 257}},
+    {"Home", {1013, 205, 1063, 257}},    {"Tab", {260, 258, 335, 309}},
+    {"Q", {336, 258, 386, 309}},         {"W", {386, 258, 436, 309}},
+    {"E", {436, 258, 486, 309}},         {"R", {486, 258, 537, 309}},
+    {"T", {537, 258, 587, 309}},         {"Y", {587, 258, 637, 309}},
+    {"U", {637, 258, 687, 309}},         {"I", {687, 258, 738, 309}},
+    {"O", {738, 258, 788, 309}},         {"P", {788, 258, 838, 309}},
+    {"[", {839, 258, 889, 309}},         {"]", {889, 258, 939, 309}},
+    {"\\", {939, 258, 1013, 309}},       {"Page Up", {1013, 258, 1063, 309}},
+    {"Caps Lock", {260, 310, 354, 360}}, {"A", {354, 310, 404, 360}},
+    {"S", {404, 310, 455, 360}},         {"D", {455, 310, 505, 360}},
+    {"F", {505, 310, 555, 360}},         {"G", {555, 310, 606, 360}},
+    {"H", {606, 310, 656, 360}},         {"J", {656, 310, 706, 360}},
+    {"K", {706, 310, 757, 360}},         {"L", {757, 310, 807, 360}},
+    {";", {807, 310, 857, 360}},         {"'", {857, 310, 908, 360}},
+    {"Enter", {908, 310, 1013, 360}},    {"Page Down", {1013, 310, 1063, 360}},
+    {"Shift", {260, 361, 381, 412}},     {"Z", {381, 361, 432, 412}},
+    {"X", {432, 361, 482, 412}},         {"C", {482, 361, 532, 412}},
+    {"V", {532, 361, 583, 412}},         {"B", {583, 361, 633, 412}},
+    {"N", {633, 361, 683, 412}},         {"M", {683, 361, 734, 412}},
+    {"<", {734, 361, 784, 412}},         {">", {784, 361, 834, 412}},
+    {"?", {834, 361, 884, 412}},         {"Shift", {885, 361, 965, 412}},
+    {"Up", {966, 361, 1013, 412}},       {"End", {1013, 361, 1063, 412}},
+    {"Ctrl", {260, 413, 321, 465}},      {"Win", {321, 413, 383, 465}},
+    {"Alt", {383, 413, 445, 465}},       {"Space", {445, 413, 763, 465}},
+    {"Alt", {763, 413, 813, 465}},       {"Fn", {813, 413, 863, 465}},
+    {"Ctrl", {863, 413, 913, 465}},      {"Left", {913, 413, 963, 465}},
+    {"Down", {963, 413, 1013, 465}},     {"Right", {1013, 413, 1063, 465}},
+}};
+
+const std::array kLabels{
+    ControlSpec{65, {887, 45, 982, 75}, "English", "简体中文", true, 15},
+    ControlSpec{70, {357, 45, 422, 75}, "导出配置", "Export", true, 15},
+    ControlSpec{71, {457, 45, 537, 75}, "导入配置", "Import", true, 15},
+    ControlSpec{72, {567, 45, 647, 75}, "默认配置", "Default", true, 15},
+    ControlSpec{73, {682, 45, 752, 75}, "更新键盘", "Update", true, 15},
+    ControlSpec{74, {787, 45, 857, 75}, "背光设置", "Backlight", true, 15},
+    ControlSpec{kTopLayerCaption, {622, 535, 702, 565}, "Fn层", "FnLayer", true, 15},
+    ControlSpec{kFnLayerCaption, {622, 535, 702, 565}, "顶层", "TopLayer", true, 15},
+    ControlSpec{79, {65, 68, 235, 88}, kWebAddress, kWebAddress, true, 13, kLinkColour},
+    ControlSpec{
+        kVersionText, {10, 540, 200, 560}, "软件版本：1.0", "Software Version:1.0", true, 13, kVersionColour},
+};
+
+} // namespace
+
+std::span<const ControlSpec> commands() {
+    return kCommands;
+}
+std::span<const KeySpec> keys() {
+    return kKeys;
+}
+std::span<const ControlSpec> labels() {
+    return kLabels;
+}
+
+} // namespace tovik::layout::main_window

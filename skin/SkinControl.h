@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+
+#include "skin/SkinLayout.h"
+
+// One owner-drawn control: a rectangle, a few flags and per-language texts. The window paints it,
+// tracks the pointer over it and dispatches clicks on it.
+struct CSkinControl {
+    int32_t id = -1; // 0 or less: an empty slot, never painted, hovered or clicked
+    std::map<std::string, QString> text;
+    std::map<std::string, QString> tip;
+    // left, top, right, bottom; a point is inside when left <= x < right and top <= y < bottom.
+    tovik::layout::Rect rect;
+    QColor textColor{200, 200, 200};
+    QColor selectedTextColor{200, 200, 200};
+    int32_t tag = -1;
+    int32_t value = -1;
+    bool selected = false;
+    bool isLabel = false;
+    bool showsText = false;
+    bool textVisible = true;
+    bool hovered = false;
+    uint32_t textFormat = 1; // 1: centred horizontally, top-aligned; 0: left- and top-aligned
+    int32_t fontIndex = 13;
+
+    bool isEmpty() const { return id <= 0; }
+    bool contains(QPoint p) const { return rect.contains(p.x(), p.y()); }
+    QRect qrect() const { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
+
+    void setText(const std::string& language, const QString& caption) { text[language] = caption; }
+    void setTip(const std::string& language, const QString& caption) { tip[language] = caption; }
+    // Reading a language without an entry creates an empty one.
+    const QString& caption(const std::string& language) { return text[language]; }
+    const QString& tipText(const std::string& language) { return tip[language]; }
+
+    // A record filled from the window's layout table.
+    static CSkinControl fromSpec(const tovik::layout::ControlSpec& row);
+};
+
+// The first record whose id matches, or the first record of the table when none does.
+CSkinControl& findControl(std::span<CSkinControl> controls, int32_t id);

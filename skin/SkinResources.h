@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QPixmap>
+#include <string>
+
+// What every skinned window draws with: the pictures of the bundle, the font table, the edit fields'
+// brush, and the interface language. The application provides it; tests may provide their own.
+class CSkinResources {
+public:
+    virtual ~CSkinResources() = default;
+    // A picture by resource id; a null pixmap when the bundle has none.
+    virtual const QPixmap& picture(int id) const = 0;
+    // Entry i has a character height of i pixels.
+    virtual const QFont& fontEntry(int index) const = 0;
+    virtual const QBrush& editBrush() const = 0;
+    // The current language code ("zh-CN" or "en-US"), read at every use.
+    virtual const std::string& language() const = 0;
+};

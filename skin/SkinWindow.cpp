@@ -1,0 +1,214 @@
+#include "skin/SkinWindow.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
+                         QWidget* owner, Qt::WindowFlags flags)
+    : QDialog(owner, flags | Qt::FramelessWindowHint), resources_(resources),
+      controls_(static_cast<std::size_t>(tableSize)), pictures_(pictures), colourKey_(colourKey),
+      sink_(std::make_shared<CMessageSink>(this)) {
+    // The hit test runs on every pointer movement, not only while a button is held.
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CSkinWindow::~CSkinWindow() {
+    sink_->detach();
+}
+
+const std::string& CSkinWindow::language() const {
+    return resources_.language();
+}
+
+QString CSkinWindow::text(const char* zh, const char* en) const {
+    return QString::fromUtf8(language() == "en-US" ? en : zh);
+}
+
+const QPixmap& CSkinWindow::backgroundPicture() const {
+    return resources_.picture(pictures_.background);
+}
+const QPixmap& CSkinWindow::hoverPicture() const {
+    return resources_.picture(pictures_.hover);
+}
+const QPixmap& CSkinWindow::selectedPicture() const {
+    return resources_.picture(pictures_.selected);
+}
+
+void CSkinWindow::setupWindow(bool centreOverOwner) {
+    const QPixmap& background = backgroundPicture();
+    if (!background.isNull()) {
+        // Pixels of the key colour are neither shown nor hit.
+        setMask(background.createMaskFromColor(colourKey_, Qt::MaskInColor));
+        resize(background.size());
+    }
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect area = screen->geometry();
+    if (centreOverOwner) {
+        QWidget* owner = parentWidget();
+        area = owner && owner->isVisible() ? owner->frameGeometry() : screen->availableGeometry();
+    }
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+QColor CSkinWindow::captionColor(const CSkinControl& c) const {
+    return c.selected ? c.selectedTextColor : c.textColor;
+}
+
+int CSkinWindow::captionAlignment(const CSkinControl&) const {
+    return Qt::AlignHCenter | Qt::AlignTop;
+}
+
+void CSkinWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, backgroundPicture());
+    preparePaint();
+    // State pictures are fetched only when a control needs them: the first fetch decodes the picture.
+    for (auto& c : controls_) {
+        if (c.isEmpty() || !isActive(c)) continue;
+        decorate(painter, c);
+        const QRect r = c.qrect();
+        // Each state picture is window-sized: a control's look is its own rectangle of that picture.
+        if (c.selected) {
+            painter.drawPixmap(r, selectedPicture(), r);
+        } else if (c.contains(mousePoint_) && showsHover(c)) {
+            painter.drawPixmap(r, hoverPicture(), r);
+        }
+        if (drawsCaption(c)) paintCaption(painter, c);
+    }
+    paintOverlay(painter);
+}
+
+void CSkinWindow::paintCaption(QPainter& painter, CSkinControl& c) {
+    const QString& text = c.caption(language());
+    if (text.isEmpty()) return;
+    painter.save();
+    painter.setFont(resources_.fontEntry(c.fontIndex));
+    painter.setPen(captionColor(c));
+    const QRect r = c.qrect();
+    painter.setClipRect(r);
+    painter.drawText(r, captionAlignment(c), text);
+    painter.restore();
+}
+
+CSkinWindow::Zone CSkinWindow::hoverHitTest(QPoint globalPos) {
+    mousePoint_ = mapFromGlobal(globalPos);
+    bool hit = false;
+    for (auto& c : controls_) {
+        if (c.isEmpty() || c.isLabel || !isActive(c)) continue;
+        const bool inside = c.contains(mousePoint_);
+        if (inside) hit = true;
+        if (inside != c.hovered) update(c.qrect());
+        c.hovered = inside;
+    }
+    if (hit) return Zone::Client;
+    const int x = mousePoint_.x();
+    const int y = mousePoint_.y();
+    const int w = width();
+    const int h = height();
+    const bool right = x > w - kResizeBorder;
+    const bool bottom = y > h - kResizeBorder;
+    if (right && bottom) return Zone::BottomRightCorner;
+    if (right) return Zone::RightEdge;
+    if (bottom) return Zone::BottomEdge;
+    return Zone::Caption;
+}
+
+int CSkinWindow::clickHitTest(QPoint clientPoint) const {
+    const bool labels = clickConsidersLabels();
+    for (const auto& c : controls_) {
+        if (c.isEmpty() || (c.isLabel && !labels) || !isActive(c)) continue;
+        if (c.contains(clientPoint)) return c.id;
+    }
+    return -1;
+}
+
+void CSkinWindow::applyZoneCursor(Zone zone) {
+    static constexpr Qt::CursorShape kShapes[] = {Qt::ArrowCursor, Qt::ArrowCursor, Qt::SizeHorCursor,
+                                                  Qt::SizeVerCursor, Qt::SizeFDiagCursor};
+    const Qt::CursorShape shape = kShapes[static_cast<int>(zone)];
+    if (cursor().shape() != shape) setCursor(shape);
+}
+
+void CSkinWindow::beginResize(Zone zone, QPoint globalPos) {
+    static constexpr Qt::Edges kEdges[] = {
+        {}, {}, Qt::RightEdge, Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge};
+    QWindow* handle = windowHandle();
+    if (handle && handle->startSystemResize(kEdges[static_cast<int>(zone)])) return;
+    // Platforms without an interactive resize: follow the pointer ourselves.
+    gesture_ = Gesture::Resizing;
+    resizeZone_ = zone;
+    pressGlobal_ = globalPos;
+    startSize_ = size();
+}
+
+void CSkinWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    const QPoint global = event->globalPosition().toPoint();
+    const Zone zone = hoverHitTest(global);
+    gesture_ = Gesture::None;
+    if (zone == Zone::Caption) {
+        // The move starts once the pointer travels, so a click without movement stays a click.
+        gesture_ = Gesture::MovePending;
+        pressGlobal_ = global;
+        startPos_ = pos();
+    } else if (zone != Zone::Client) {
+        beginResize(zone, global);
+    }
+    event->accept();
+}
+
+void CSkinWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    const bool leftDown = event->buttons() & Qt::LeftButton;
+    if (gesture_ == Gesture::MovePending && leftDown &&
+        (global - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
+        QWindow* handle = windowHandle();
+        if (handle && handle->startSystemMove()) {
+            gesture_ = Gesture::None;
+            return;
+        }
+        gesture_ = Gesture::Moving;
+    }
+    if (gesture_ == Gesture::Moving && leftDown) {
+        move(startPos_ + (global - pressGlobal_));
+        return;
+    }
+    if (gesture_ == Gesture::Resizing && leftDown) {
+        const QPoint delta = global - pressGlobal_;
+        QSize s = startSize_;
+        if (resizeZone_ != Zone::BottomEdge) s.setWidth(std::max(1, s.width() + delta.x()));
+        if (resizeZone_ != Zone::RightEdge) s.setHeight(std::max(1, s.height() + delta.y()));
+        resize(s);
+        return;
+    }
+    applyZoneCursor(hoverHitTest(global));
+}
+
+void CSkinWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    const Gesture gesture = gesture_;
+    gesture_ = Gesture::None;
+    if (gesture == Gesture::Moving || gesture == Gesture::Resizing) return;
+    onCommand(clickHitTest(event->position().toPoint()));
+}
+
+bool CSkinWindow::event(QEvent* event) {
+    if (event->type() == CMessageEvent::eventType()) {
+        const auto* message = static_cast<CMessageEvent*>(event);
+        onMessage(message->message, message->wParam, message->lParam);
+        return true;
+    }
+    return QDialog::event(event);
+}

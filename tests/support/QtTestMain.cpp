@@ -1,0 +1,12 @@
+// One application object for every window test binary, created before the tests run.
+#include <gtest/gtest.h>
+
+#include "shell/LumarApp.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    CLumarApp app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
+}
