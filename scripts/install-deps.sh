@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
+  libxtst-dev
 )
 
 missing=()
