@@ -379,7 +379,7 @@ void drawPower(QPainter& p, const km::EditorControlSpec& c, Face face) {
         break;
     }
     // The glyph sits left of the centred caption.
-    drawGlyph(p, c.glyph, QRectF(r.left() + 5, r.top() + 6, 16, 16), ink);
+    drawGlyph(p, c.glyph, QRectF(r.left() + 4, r.top() + 8, 12, 12), ink);
 }
 
 void drawControl(QPainter& p, const km::EditorControlSpec& c, Face face, int page) {

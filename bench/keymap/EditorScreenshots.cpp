@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
             save(editor, QStringLiteral("page%1-%2").arg(shot.page).arg(QString::fromLatin1(language)));
         }
         // Page 1: combinations, a running capture, the rename box.
+        const int s = tovik::AppState::slotIndex(state.currentKeyId, state.currentLayer);
+        state.modes[s] = 1;
         CLumarDialogKeyMapSettings editor(state, app.device(), app);
         editor.show();
         click(editor, pointOf(km::kComboRadio));
