@@ -71,8 +71,9 @@ public:
         for (const auto& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!run.error_occurred && median) {
-                const std::string name = run.benchmark_name();
-                milliseconds[name.substr(0, name.find("_median"))] =
+                std::string name = run.run_name.function_name;
+                if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+                milliseconds[name] =
                     run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
             }
         }
