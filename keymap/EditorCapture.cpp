@@ -87,7 +87,8 @@ void CLumarDialogKeyMapSettings::stopCapture(bool repaintRecord) {
     if (kind != Capture::Single) {
         const PaneLists lists = listsOf(page);
         const auto& catalogue = *lists.catalogue;
-        if (catalogue.ViewStartAt + catalogue.CursorPos < static_cast<int>(catalogue.size())) storeContent(page);
+        if (catalogue.ViewStartAt + catalogue.CursorPos < static_cast<int>(catalogue.size()))
+            storeContent(page);
     }
     setSelected(controls->record, false);
     setCaptionVisible(controls->recordLabel, true);
@@ -119,8 +120,8 @@ void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) 
     const auto nowPoint = services.now();
     int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(nowPoint.time_since_epoch()).count();
     if (now == 0) now = 1; // 0 means "no key message yet"
-    const tovik::keymap::CapturedKey key =
-        tovik::keymap::decodeCapturedKey(wParam, lParam, now, lastEventTime_, shiftTracker_.states(), seenShift());
+    const tovik::keymap::CapturedKey key = tovik::keymap::decodeCapturedKey(
+        wParam, lParam, now, lastEventTime_, shiftTracker_.states(), seenShift());
     switch (capture()) {
     case Capture::Single:
         singleKeyCaptured(key);

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
-#include "skin/SkinScrollBar.h"
 #include "model/KeyCodes.h"
+#include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
 using tovik::ViewList;
@@ -108,7 +108,8 @@ void CLumarDialogKeyMapSettings::selectEntry(int page, int newCursor, bool byScr
     }
     *lists.content = catalogue.childAt(catalogue.CursorPos);
     lists.content->SizeOfView = kContentView[page];
-    if (page != 1) setBarRange(contentBar_, static_cast<int>(lists.content->size()), paneOf(page, false)->rows);
+    if (page != 1)
+        setBarRange(contentBar_, static_cast<int>(lists.content->size()), paneOf(page, false)->rows);
     paintRows(page);
     update();
 }
@@ -209,7 +210,8 @@ void CLumarDialogKeyMapSettings::deleteEntry() {
     }
     *lists.content = catalogue.childAt(catalogue.CursorPos);
     lists.content->SizeOfView = kContentView[page_];
-    if (page_ != 1) setBarRange(contentBar_, static_cast<int>(lists.content->size()), paneOf(page_, false)->rows);
+    if (page_ != 1)
+        setBarRange(contentBar_, static_cast<int>(lists.content->size()), paneOf(page_, false)->rows);
     paintRows(page_);
     update();
 }

@@ -17,11 +17,15 @@ int elapsedMs(int64_t nowNs, int64_t lastNs) {
 int resolveShift(bool release, ShiftStates current, ShiftStates& seen) {
     int vk = kShiftKey;
     if (!release) {
-        if (current.left) vk = kLeftShift;
-        else if (current.right) vk = kRightShift;
+        if (current.left)
+            vk = kLeftShift;
+        else if (current.right)
+            vk = kRightShift;
     } else {
-        if (current.left != seen.left) vk = kLeftShift;
-        else if (current.right != seen.right) vk = kRightShift;
+        if (current.left != seen.left)
+            vk = kLeftShift;
+        else if (current.right != seen.right)
+            vk = kRightShift;
         seen = current;
     }
     return vk;

@@ -20,10 +20,10 @@ struct ShiftStates {
 };
 
 struct CapturedKey {
-    int code = 0;     // KeyCode with the release flag (512) for a release
+    int code = 0; // KeyCode with the release flag (512) for a release
     bool release = false;
-    int vk = 0;       // virtual-key code, Shift resolved to left or right where that can be told
-    int elapsed = 0;  // milliseconds since the previous key message, at most 65535
+    int vk = 0;      // virtual-key code, Shift resolved to left or right where that can be told
+    int elapsed = 0; // milliseconds since the previous key message, at most 65535
 };
 
 // wParam and lParam as posted; `nowNs` and `lastNs` are steady-clock nanoseconds (lastNs 0: no message

@@ -74,8 +74,9 @@ bool showsTip(int id) {
 
 CLumarDialogKeyMapSettings::CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device,
                                                        CSkinResources& resources, QWidget* owner)
-    : CSkinWindow(resources, km::kTableSize, {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)},
-                  QColor(166, 250, 57), owner),
+    : CSkinWindow(resources, km::kTableSize,
+                  {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)}, QColor(166, 250, 57),
+                  owner),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
-#include "skin/SkinScrollBar.h"
 #include "model/KeyCodes.h"
+#include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
 using tovik::ViewList;
@@ -51,7 +51,9 @@ void CLumarDialogKeyMapSettings::onMacroClick(int id) {
                 if (autoInterval) {
                     if (i % 2 == 0) rebuilt.setItem(static_cast<int32_t>(rebuilt.size()), items[i]);
                 } else {
-                    if (i > 0) rebuilt.setItem(static_cast<int32_t>(rebuilt.size()), tovik::delayLabel(macroSteps_.Delay));
+                    if (i > 0)
+                        rebuilt.setItem(static_cast<int32_t>(rebuilt.size()),
+                                        tovik::delayLabel(macroSteps_.Delay));
                     rebuilt.setItem(static_cast<int32_t>(rebuilt.size()), items[i]);
                 }
             }
@@ -105,7 +107,8 @@ void CLumarDialogKeyMapSettings::macroKeyCaptured(const tovik::keymap::CapturedK
         contentBar_->changeRange(1);
     }
     const int now = static_cast<int>(macroSteps_.size());
-    if ((macroSteps_.IsAutoInterval && now < kMaxAutoSteps) || (!macroSteps_.IsAutoInterval && now < kMaxRecordedSteps)) {
+    if ((macroSteps_.IsAutoInterval && now < kMaxAutoSteps) ||
+        (!macroSteps_.IsAutoInterval && now < kMaxRecordedSteps)) {
         macroSteps_.setItem(now, state_.labelForCode(key.code, true));
         contentBar_->changeRange(1);
     }
@@ -133,7 +136,8 @@ void CLumarDialogKeyMapSettings::contentRowClick(int page, int row) {
     }
     // A selected delay step opens the box on its number.
     const QString text = QString::fromStdString(content->itemText(row));
-    if (text.startsWith(QLatin1Char('[')) && text.indexOf(QLatin1Char(']')) == text.size() - 1 && text.size() >= 5) {
+    if (text.startsWith(QLatin1Char('[')) && text.indexOf(QLatin1Char(']')) == text.size() - 1 &&
+        text.size() >= 5) {
         openRename(clicked, text.mid(1, text.size() - 5));
         editingDelay_ = 1;
     }

@@ -66,7 +66,8 @@ void CLumarDialogKeyMapSettings::singleKeyCaptured(const tovik::keymap::Captured
         // is not shown under a keyboard grab.
         singleCode_ = -1;
         stopCapture(true);
-        services.message(this, tr2("这个键不能设置到键盘上。", "This key cannot be assigned on the keyboard."));
+        services.message(this,
+                         tr2("这个键不能设置到键盘上。", "This key cannot be assigned on the keyboard."));
         update();
         return;
     }

@@ -48,7 +48,8 @@ void drawPanel(QPainter& p) {
 
 // The sheet under the tabs that holds the page's controls.
 void drawSheet(QPainter& p) {
-    fillGradient(p, QRectF(20, 92, 570, 226), 8, QColor(0x22, 0x25, 0x2b), QColor(0x1b, 0x1d, 0x22), kP.border);
+    fillGradient(p, QRectF(20, 92, 570, 226), 8, QColor(0x22, 0x25, 0x2b), QColor(0x1b, 0x1d, 0x22),
+                 kP.border);
 }
 
 void drawWell(QPainter& p, const QRectF& r) {
@@ -150,7 +151,8 @@ void drawItem(QPainter& p, const layout::Rect& rect, Face face) {
 
 void speaker(QPainter& p, const QRectF& g) {
     QPolygonF s;
-    s << QPointF(g.left(), g.top() + g.height() * 0.35) << QPointF(g.left() + g.width() * 0.2, g.top() + g.height() * 0.35)
+    s << QPointF(g.left(), g.top() + g.height() * 0.35)
+      << QPointF(g.left() + g.width() * 0.2, g.top() + g.height() * 0.35)
       << QPointF(g.left() + g.width() * 0.45, g.top() + g.height() * 0.12)
       << QPointF(g.left() + g.width() * 0.45, g.bottom() - g.height() * 0.12)
       << QPointF(g.left() + g.width() * 0.2, g.bottom() - g.height() * 0.35)
@@ -227,7 +229,8 @@ void drawGlyph(QPainter& p, km::Glyph glyph, const QRectF& g, QColor ink) {
             p.drawLine(QPointF(sx, sy + h * 0.16), QPointF(sx + w * 0.32, sy - h * 0.16));
         } else {
             p.drawLine(QPointF(sx, sy), QPointF(sx + w * 0.34, sy));
-            if (glyph == km::Glyph::VolumeUp) p.drawLine(QPointF(sx + w * 0.17, sy - h * 0.17), QPointF(sx + w * 0.17, sy + h * 0.17));
+            if (glyph == km::Glyph::VolumeUp)
+                p.drawLine(QPointF(sx + w * 0.17, sy - h * 0.17), QPointF(sx + w * 0.17, sy + h * 0.17));
         }
         break;
     }
@@ -261,7 +264,8 @@ void drawGlyph(QPainter& p, km::Glyph glyph, const QRectF& g, QColor ink) {
                           c.y() - std::sin(60 * M_PI / 180) * arc.height() / 2);
         solid();
         QPolygonF head;
-        head << end + QPointF(-w * 0.02, -h * 0.2) << end + QPointF(w * 0.22, h * 0.02) << end + QPointF(-w * 0.08, h * 0.14);
+        head << end + QPointF(-w * 0.02, -h * 0.2) << end + QPointF(w * 0.22, h * 0.02)
+             << end + QPointF(-w * 0.08, h * 0.14);
         p.drawPolygon(head);
         break;
     }
@@ -288,7 +292,8 @@ void drawGlyph(QPainter& p, km::Glyph glyph, const QRectF& g, QColor ink) {
         break;
     case km::Glyph::Home: {
         QPolygonF roof;
-        roof << QPointF(x + w * 0.05, y + h * 0.48) << QPointF(c.x(), y + h * 0.08) << QPointF(x + w * 0.95, y + h * 0.48);
+        roof << QPointF(x + w * 0.05, y + h * 0.48) << QPointF(c.x(), y + h * 0.08)
+             << QPointF(x + w * 0.95, y + h * 0.48);
         p.drawPolyline(roof);
         p.drawRect(QRectF(x + w * 0.2, y + h * 0.45, w * 0.6, h * 0.48));
         solid();
@@ -306,7 +311,8 @@ void drawGlyph(QPainter& p, km::Glyph glyph, const QRectF& g, QColor ink) {
         p.drawRect(QRectF(x + w * 0.27, y + h * 0.12, w * 0.46, h * 0.18));
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col)
-                p.drawRect(QRectF(x + w * (0.27 + col * 0.17), y + h * (0.42 + row * 0.17), w * 0.1, h * 0.1));
+                p.drawRect(
+                    QRectF(x + w * (0.27 + col * 0.17), y + h * (0.42 + row * 0.17), w * 0.1, h * 0.1));
         }
         break;
     }
@@ -409,8 +415,8 @@ void drawControl(QPainter& p, const km::EditorControlSpec& c, Face face, int pag
         drawPower(p, c, face);
         break;
     case km::Look::Frame:
-        fillGradient(p, toRectF(c.rect).adjusted(1, 1, -1, -1), 4, QColor(0x1a, 0x1c, 0x20), QColor(0x1a, 0x1c, 0x20),
-                     kP.faceBorder);
+        fillGradient(p, toRectF(c.rect).adjusted(1, 1, -1, -1), 4, QColor(0x1a, 0x1c, 0x20),
+                     QColor(0x1a, 0x1c, 0x20), kP.faceBorder);
         break;
     case km::Look::None:
         break;
@@ -426,7 +432,8 @@ void drawPageWells(QPainter& p, int page) {
         const layout::Rect last = km::rowRect(pane, pane.rows - 1);
         const km::BarPlacement& bar = pane.catalogue ? children.catalogueBar : children.contentBar;
         const int right = bar.shown ? bar.rect.left + 16 : first.right;
-        drawWell(p, QRectF(first.left - 3, first.top - 3, right - first.left + 6, last.bottom - first.top + 6));
+        drawWell(p,
+                 QRectF(first.left - 3, first.top - 3, right - first.left + 6, last.bottom - first.top + 6));
     }
     auto edit = [&](const layout::Rect& r) { drawWell(p, toRectF(r).adjusted(-3, -3, 3, 3)); };
     if (children.count.shown) edit(km::kCountEditRect);

@@ -296,11 +296,20 @@ struct PowerRow {
 };
 
 constexpr std::array kPowerRows{
-    PowerRow{{701, {162, 160, 242, 190}, 75, "唤醒", "WakeUp", Glyph::Wake}, 751, {162, 166, 242, 190}, "唤醒",
+    PowerRow{{701, {162, 160, 242, 190}, 75, "唤醒", "WakeUp", Glyph::Wake},
+             751,
+             {162, 166, 242, 190},
+             "唤醒",
              "Wake"},
-    PowerRow{{702, {251, 160, 331, 190}, 76, "睡眠", "Sleep", Glyph::Sleep}, 752, {251, 166, 331, 190}, "睡眠",
+    PowerRow{{702, {251, 160, 331, 190}, 76, "睡眠", "Sleep", Glyph::Sleep},
+             752,
+             {251, 166, 331, 190},
+             "睡眠",
              "Sleep"},
-    PowerRow{{703, {340, 160, 420, 190}, 77, "电源", "Power", Glyph::Power}, 753, {340, 166, 420, 190}, "电源",
+    PowerRow{{703, {340, 160, 420, 190}, 77, "电源", "Power", Glyph::Power},
+             753,
+             {340, 166, 420, 190},
+             "电源",
              "Power"},
 };
 
@@ -335,7 +344,12 @@ constexpr BarPlacement kNoBar{false, {}, 0};
 // Which child windows each page shows. Page 1's content bar stays hidden with an empty range.
 constexpr std::array<PageChildren, kPageCount> kPageChildren{{
     {kHidden, kHidden, kHidden, kShown, {true, {369, 177, 419, 257}, 5}, {false, {545, 177, 595, 257}, 5}},
-    {kShown, {true, false}, kHidden, kHidden, {true, {183, 152, 198, 253}, 7}, {true, {362, 152, 377, 253}, 7}},
+    {kShown,
+     {true, false},
+     kHidden,
+     kHidden,
+     {true, {183, 152, 198, 253}, 7},
+     {true, {362, 152, 377, 253}, 7}},
     {kShown, kHidden, kHidden, kHidden, {true, {181, 115, 231, 241}, 7}, {true, {357, 115, 407, 241}, 7}},
     {kHidden, kHidden, kHidden, kHidden, kNoBar, kNoBar},
     {kHidden, kHidden, kHidden, kHidden, kNoBar, kNoBar},

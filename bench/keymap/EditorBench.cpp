@@ -55,8 +55,8 @@ void BM_Decode1000CapturedKeys(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             const uintptr_t w = static_cast<uintptr_t>(0x41 + i % 26) | (i % 2 ? kCapturedRelease : 0);
-            const auto key = tovik::keymap::decodeCapturedKey(w, i % 7 ? 0 : kCapturedExtended, now + i * 30'000'000LL,
-                                                              now, {}, seen);
+            const auto key = tovik::keymap::decodeCapturedKey(w, i % 7 ? 0 : kCapturedExtended,
+                                                              now + i * 30'000'000LL, now, {}, seen);
             benchmark::DoNotOptimize(key);
         }
     }
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     }
     for (int page = 1; page <= 7; ++page) {
         const std::string name = "BM_PageRepaint/" + std::to_string(page);
-        if (ms.count(name)) std::printf("full repaint of page %d (median): %.3f ms (target under 5 ms)\n", page, ms[name]);
+        if (ms.count(name))
+            std::printf("full repaint of page %d (median): %.3f ms (target under 5 ms)\n", page, ms[name]);
     }
     if (ms.count("BM_Decode1000CapturedKeys")) {
         std::printf("decoding 1,000 captured keys (median): %.4f ms, %.5f of a 60 Hz frame\n",

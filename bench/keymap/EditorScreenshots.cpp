@@ -19,7 +19,8 @@ namespace {
 
 QPoint pointOf(int id) {
     for (const auto& c : km::controls()) {
-        if (c.id == id && !c.isLabel) return {(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
+        if (c.id == id && !c.isLabel)
+            return {(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
     }
     return {};
 }
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     }
     tovik::ViewList steps;
     steps.SizeOfView = 7;
-    for (const char* s : {"Left CONTROL  ↓↓", "[35 ms]", "C  ↓↓", "[60 ms]", "C  ↑↑", "[20 ms]", "Left CONTROL  ↑↑"})
+    for (const char* s :
+         {"Left CONTROL  ↓↓", "[35 ms]", "C  ↓↓", "[60 ms]", "C  ↑↑", "[20 ms]", "Left CONTROL  ↑↑"})
         steps.setItem(static_cast<int32_t>(steps.size()), s);
     state.predefinedMacros.setChild(0, steps);
     tovik::ViewList keys;
@@ -86,8 +88,13 @@ int main(int argc, char** argv) {
         int hoverItem;
         int chooseItem;
     };
-    const PageShot shots[] = {{90, 1, km::kRecordSingle, 0}, {91, 2, 222, 0},  {0, 3, 302, 0},   {93, 4, 418, 402},
-                              {94, 5, 505, 509},            {95, 6, 622, 607}, {0, 7, 703, 702}};
+    const PageShot shots[] = {{90, 1, km::kRecordSingle, 0},
+                              {91, 2, 222, 0},
+                              {0, 3, 302, 0},
+                              {93, 4, 418, 402},
+                              {94, 5, 505, 509},
+                              {95, 6, 622, 607},
+                              {0, 7, 703, 702}};
     for (const char* language : {"zh-CN", "en-US"}) {
         state.language = language;
         for (const auto& shot : shots) {

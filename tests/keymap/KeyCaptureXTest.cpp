@@ -23,7 +23,8 @@ bool gHaveX = false;
 
 QPoint pointOf(int id) {
     for (const auto& c : km::controls()) {
-        if (c.id == id && !c.isLabel) return {(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
+        if (c.id == id && !c.isLabel)
+            return {(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
     }
     return {};
 }

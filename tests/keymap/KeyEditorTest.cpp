@@ -123,7 +123,8 @@ protected:
     bool grabAvailable = true;
     int grabs = 0;
     int releases = 0;
-    std::chrono::steady_clock::time_point clock = std::chrono::steady_clock::time_point(std::chrono::hours(1));
+    std::chrono::steady_clock::time_point clock =
+        std::chrono::steady_clock::time_point(std::chrono::hours(1));
 };
 
 // ---- Opening ----------------------------------------------------------------------------------------
@@ -136,9 +137,12 @@ TEST_F(KeyEditor, OpensOnThePageOfTheSlotsKindWithItsChoice) {
         int chosenItem; // an item shown chosen, or 0
     };
     const Case cases[] = {
-        {AssignKind::Single, 43, 1, km::kSingleRadio},  {AssignKind::Multimedia, 111, 4, 402},
-        {AssignKind::Mouse, 134, 5, 510},               {AssignKind::Function, 151, 6, 601},
-        {AssignKind::Power, 76, 7, 702},                {AssignKind::NotSet, 0, 1, km::kSingleRadio},
+        {AssignKind::Single, 43, 1, km::kSingleRadio},
+        {AssignKind::Multimedia, 111, 4, 402},
+        {AssignKind::Mouse, 134, 5, 510},
+        {AssignKind::Function, 151, 6, 601},
+        {AssignKind::Power, 76, 7, 702},
+        {AssignKind::NotSet, 0, 1, km::kSingleRadio},
         {static_cast<AssignKind>(42), 5, 1, km::kSingleRadio},
     };
     for (const auto& c : cases) {
@@ -401,7 +405,7 @@ TEST_F(KeyEditor, CombinationCaptureRecordsUpToSixKeysIntoTheSelectedEntry) {
     for (int vk : {0x43, 0x44, 0x45})
         tap(vk);
     EXPECT_EQ(editor->comboContent().size(), 6u); // the seventh key is dropped
-    clickId(km::kConfirm); // stops the capture, then confirms
+    clickId(km::kConfirm);                        // stops the capture, then confirms
     const int s = slotOf(kKeyA, 0);
     EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Combo));
     EXPECT_EQ(state().comboKeys[s].items(), (std::vector<std::string>{"A", "B", "A", "A", "C", "D"}));
@@ -642,7 +646,8 @@ TEST_F(KeyEditor, ItemsOfMediaAndPowerPagesShowTheirTooltipInTheLanguage) {
         clickId(93);
         mouseMove(*editor, pointOf(418));
         editor->grab();
-        EXPECT_EQ(editor->tooltipText(), QString::fromUtf8(state().language == "en-US" ? "Calculator" : "计算器"));
+        EXPECT_EQ(editor->tooltipText(),
+                  QString::fromUtf8(state().language == "en-US" ? "Calculator" : "计算器"));
         QTest::qWait(200);
         EXPECT_TRUE(editor->tooltip()->isVisible());
         EXPECT_EQ(editor->tooltip()->text(), editor->tooltipText());

@@ -59,7 +59,8 @@ void XClient::takeFocus() {
 }
 
 bool XClient::grabKeyboard() {
-    const int status = XGrabKeyboard(dpy(display_), window_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int status =
+        XGrabKeyboard(dpy(display_), window_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XSync(dpy(display_), False);
     return status == GrabSuccess;
 }
