@@ -6,15 +6,19 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
+#include "TovikHWI/DeviceSelection.h"
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/Profile.h"
 #include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
 #include "skin/KeyMapLayout.h"
+#include "skin/MainWindowLayout.h"
 #include "skin/MessageSink.h"
 #include "skin/SkinScrollBar.h"
 #include "tests/support/WindowTestSupport.h"
@@ -710,6 +714,42 @@ TEST_F(KeyEditor, AnExportedProfileHoldsExactlyTheChosenAssignmentAndCatalogue) 
         if (other == s) continue;
         EXPECT_EQ(reread.modes[other], state().modes[other]) << other;
     }
+}
+
+// ---- Opened by the main window ---------------------------------------------------------------------
+
+TEST_F(KeyEditor, AKeyClickOnTheMainWindowOpensTheEditorOnThatSlotAndTheMarkFollows) {
+    namespace mw = tovik::layout::main_window;
+    std::string error;
+    ASSERT_TRUE(SelectVirtualKeyboard("", error)) << error;
+    CLumarDlg window(state(), app().device(), app());
+    window.services.message = [](QWidget*, const QString&) {};
+    ASSERT_TRUE(window.initialise());
+    window.show();
+    window.dispatchCommand(mw::kLayer); // the Fn layer
+    const int s = slotOf(kKeyA, 1);
+    ASSERT_EQ(state().modes[s], 0);
+    QString title;
+    // The editor runs modally: act on it once it is up.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* editor = qobject_cast<CLumarDialogKeyMapSettings*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        driver.stop();
+        title = editor->titleText();
+        click(*editor, pointOf(93));
+        click(*editor, pointOf(404));
+        click(*editor, pointOf(km::kConfirm));
+    });
+    driver.start(10);
+    const auto& rect = mw::keys()[static_cast<std::size_t>(kKeyA - 1)].rect;
+    click(window, {rect.left + 10, rect.top + 8});
+    EXPECT_EQ(title, QString::fromUtf8("按键设置窗口 — A（Fn层）"));
+    EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Multimedia));
+    EXPECT_EQ(state().hwCodes[s], 108);
+    window.grab();
+    EXPECT_TRUE(window.control(mw::kFirstKeyId + kKeyA - 1).selected);
+    app().device().__closeDev();
 }
 
 } // namespace
