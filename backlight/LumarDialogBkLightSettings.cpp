@@ -1,22 +1,17 @@
 #include "backlight/LumarDialogBkLightSettings.h"
 
 #include <QColorDialog>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "device_ops/TransferWorker.h"
 #include "progress/LumarDialogProgress.h"
 #include "skin/BacklightLayout.h"
+#include "skin/MessageBox.h"
 
 namespace bl = tovik::layout::backlight;
 
 namespace {
-
-void showMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
 
 std::optional<QColor> chooseColorFrom(QWidget* parent, const QColor& initial) {
     // Qt's own chooser, which always shows the custom colours, so every colour can be mixed.
@@ -44,13 +39,12 @@ bool isKeyId(int id) {
 CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state, CSkinResources& resources,
                                                          QWidget* owner)
     : CSkinWindow(resources, bl::kTableSize,
-                  {bl::kBackgroundPicture, bl::kHoverPicture, bl::kSelectedPicture}, QColor(166, 250, 57),
-                  owner),
+                  {bl::kBackgroundPicture, bl::kHoverPicture, bl::kSelectedPicture}, owner),
       state_(state) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.chooseColor = chooseColorFrom;
-    services.runTransfer = [this](QWidget* parent, int mode) {
+    services.runTransfer = [this](QWidget* parent, tovik::TransferMode mode) {
         return runProgressTransfer(parent, state_, this->resources(), mode);
     };
     setupWindow();
@@ -65,7 +59,7 @@ void CLumarDialogBkLightSettings::fillControls() {
     auto table = controls();
     std::size_t slot = 0;
     for (const auto& row : bl::controls())
-        table[slot++] = CSkinControl::fromSpec(row);
+        table[slot++] = CSkinControl::fromRow(row);
     int keyIndex = 1;
     for (const auto& rect : bl::keys()) {
         CSkinControl& c = table[slot++];
@@ -165,7 +159,7 @@ void CLumarDialogBkLightSettings::setDefault() {
 }
 
 void CLumarDialogBkLightSettings::read() {
-    const TransferResult result = services.runTransfer(this, tovik::kModeReadLight);
+    const TransferResult result = services.runTransfer(this, tovik::TransferMode::ReadLight);
     // A read that did not end leaves the editor's colours as they were.
     if (result == TransferResult::Ok) colorTable_ = state_.areas;
     showTransferEnd(result);
@@ -175,7 +169,7 @@ void CLumarDialogBkLightSettings::read() {
 void CLumarDialogBkLightSettings::write() {
     // The edited colours stay in the model even when the transfer fails.
     state_.areas = colorTable_;
-    showTransferEnd(services.runTransfer(this, tovik::kModeWriteLight));
+    showTransferEnd(services.runTransfer(this, tovik::TransferMode::WriteLight));
     update();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
 #include "skin/SkinWindow.h"
 #include "skin/TransferEnd.h"
@@ -22,8 +23,8 @@ public:
         std::function<void(QWidget* parent, const QString& text)> message;
         // The colour chooser, opened with an initial colour; nothing when cancelled.
         std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)> chooseColor;
-        // Runs a transfer (4 write backlight, 5 read backlight) behind the progress window.
-        std::function<TransferResult(QWidget* parent, int mode)> runTransfer;
+        // Runs a backlight transfer behind the progress window.
+        std::function<TransferResult(QWidget* parent, tovik::TransferMode mode)> runTransfer;
     };
 
     CLumarDialogBkLightSettings(tovik::AppState& state, CSkinResources& resources, QWidget* owner = nullptr);

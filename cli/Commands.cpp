@@ -15,6 +15,8 @@
 #include "cli/ProfileCheck.h"
 #include "cli/TerminalProgress.h"
 #include "device_ops/DeviceWorkflows.h"
+#include "device_ops/FirmwareUpdate.h"
+#include "device_ops/TransferWorker.h"
 #include "model/Profile.h"
 
 namespace tovik::cli {
@@ -24,12 +26,7 @@ using namespace std::chrono_literals;
 using tovik::hwi::FirmwareError;
 using tovik::hwi::OpenError;
 
-// The program's waits: the keyboard stores what it received before it answers again.
-constexpr auto kAfterKeyWrite = 1000ms;
-constexpr auto kBetweenKeyAndLightRead = 2000ms;
-
 constexpr int kLastKeyProgress = 167; // progress value of the last key slot
-constexpr int kLastFirmwareProgress = 150;
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "tovikctl: %s\n", message.c_str());
@@ -191,15 +188,6 @@ const char* firmwareErrorText(FirmwareError error) {
     return "unknown error";
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
-}
-
 } // namespace
 
 int listKeyboards(const GlobalOptions& global) {
@@ -247,52 +235,74 @@ int checkProfile(const std::string& in, const std::string& normalizeTo) {
     return kBadInput;
 }
 
+// The program's transfer plan with the terminal as its progress window. Key transfers draw a bar; a
+// failed step is told with how far the keys got.
+int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
+    struct Texts {
+        TransferMode mode;
+        const char* bar;   // nullptr: no bar
+        const char* first; // what failed in the first step
+    };
+    static constexpr Texts kTexts[] = {
+        {TransferMode::WriteKeys, "Writing keys", "writing the keys"},
+        {TransferMode::ReadKeysAndLight, "Reading keys", "reading the keys"},
+        {TransferMode::WriteLight, nullptr, "writing the backlight"},
+        {TransferMode::ReadLight, nullptr, "reading the backlight"},
+    };
+    const Texts* texts = &kTexts[0];
+    for (const auto& t : kTexts)
+        if (t.mode == mode) texts = &t;
+    TerminalProgress progress(texts->bar ? texts->bar : "", kLastKeyProgress, texts->bar ? stderr : nullptr);
+    const TransferStep failed = runTransfer(mode, job, progress, waits);
+    progress.finish();
+    if (failed == TransferStep::First)
+        return texts->bar ? transferFailed(texts->first, &progress, kLastKeyProgress + 1)
+                          : transferFailed(texts->first);
+    if (failed == TransferStep::Second) return transferFailed("reading the backlight");
+    return kSuccess;
+}
+
 int writeKeys(const GlobalOptions& global, const std::string& in) {
-    return withProfileOnKeyboard(global, in, [](AppState& profile) {
-        TerminalProgress progress("Writing keys", kLastKeyProgress);
-        const bool ok = writeKeyboardKeys(profile, &progress);
-        progress.finish();
-        if (!ok) return transferFailed("writing the keys", &progress, kLastKeyProgress + 1);
-        std::this_thread::sleep_for(kAfterKeyWrite);
-        return int(kSuccess);
+    return withProfileOnKeyboard(global, in, [&global](AppState& profile) {
+        return runPlan(TransferMode::WriteKeys, profile, global.waits);
     });
 }
 
 int readKeys(const GlobalOptions& global, const std::string& out) {
-    return fromKeyboardDefaults(global, out, [](AppState& state) {
-        TerminalProgress progress("Reading keys", kLastKeyProgress);
-        const bool keysRead = readKeyboardKeys(state, &progress);
-        progress.finish();
-        if (!keysRead) return transferFailed("reading the keys", &progress, kLastKeyProgress + 1);
-        std::this_thread::sleep_for(kBetweenKeyAndLightRead);
-        return readKeyboardLight(state) ? int(kSuccess) : transferFailed("reading the backlight");
+    return fromKeyboardDefaults(global, out, [&global](AppState& state) {
+        return runPlan(TransferMode::ReadKeysAndLight, state, global.waits);
     });
 }
 
 int writeLight(const GlobalOptions& global, const std::string& in) {
-    return withProfileOnKeyboard(global, in, [](AppState& profile) {
-        return writeKeyboardLight(profile) ? int(kSuccess) : transferFailed("writing the backlight");
+    return withProfileOnKeyboard(global, in, [&global](AppState& profile) {
+        return runPlan(TransferMode::WriteLight, profile, global.waits);
     });
 }
 
 int readLight(const GlobalOptions& global, const std::string& out) {
-    return fromKeyboardDefaults(global, out, [](AppState& state) {
-        return readKeyboardLight(state) ? int(kSuccess) : transferFailed("reading the backlight");
+    return fromKeyboardDefaults(global, out, [&global](AppState& state) {
+        return runPlan(TransferMode::ReadLight, state, global.waits);
     });
 }
 
 int flashFirmware(const GlobalOptions& global, const std::string& firmware) {
-    const auto text = readWholeFile(firmware);
-    if (!text) {
+    // A file that cannot be read is bad input, whether or not a keyboard is there.
+    if (!readFirmwareFile(firmware)) {
         fail("cannot read the firmware file " + firmware);
         return kBadInput;
     }
     Session session(global);
     if (!session.ok()) return session.exitCode;
-    TerminalProgress progress("Updating firmware", kLastFirmwareProgress);
-    const auto result = session.device.WriteFirmwareToKeyboard(*text, &progress);
+    TerminalProgress progress("Updating firmware", static_cast<int>(kProgressFullScale));
+    const FirmwareUpdate update = updateFirmware(session.device, firmware, &progress);
     progress.finish();
-    if (result) return kSuccess;
+    const hwi::FirmwareResult& result = update.result;
+    if (update.status == FirmwareStatus::Downloaded) return kSuccess;
+    if (update.status != FirmwareStatus::Failed) {
+        fail("cannot read the firmware file " + firmware);
+        return kBadInput;
+    }
     if (result.error == FirmwareError::WriteFailed) {
         fail("firmware download failed at line " + std::to_string(result.line) + " after " +
              std::to_string(result.recordsSent) + " records; check the keyboard connection");

@@ -3,12 +3,15 @@
 #include <optional>
 #include <string>
 
+#include "device_ops/TransferWorker.h"
+
 namespace tovik::cli {
 
 // Options that come before the command.
 struct GlobalOptions {
     std::optional<std::string> virtualKeyboard; // option string; empty for the defaults
     std::string traceFile;                      // empty: no trace
+    TransferWaits waits;                        // the program's pauses; tests record them instead
 };
 
 // Each command returns the process's exit status (ExitCode.h) and prints its failures as

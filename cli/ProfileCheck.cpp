@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "model/KeyCodes.h"
+
 namespace tovik::cli {
 namespace {
 
@@ -17,29 +19,23 @@ constexpr int32_t kMaxEmulationDelay = 6000;
 // Codes each single-code kind may carry.
 struct CodeRange {
     AssignKind kind;
-    int32_t first;
-    int32_t last;
+    HwCodeRange codes;
 };
 constexpr std::array kCodeRanges{
-    CodeRange{AssignKind::Single, 1, 107},       CodeRange{AssignKind::Single, 160, 160},
-    CodeRange{AssignKind::Multimedia, 108, 125}, CodeRange{AssignKind::Mouse, 126, 134},
-    CodeRange{AssignKind::Mouse, 199, 199},      CodeRange{AssignKind::Function, 135, 162},
-    CodeRange{AssignKind::Power, 75, 77},
+    CodeRange{AssignKind::Single, kKeyHwCodes},
+    CodeRange{AssignKind::Single, {kExtraKeyHwCode, kExtraKeyHwCode}},
+    CodeRange{AssignKind::Multimedia, kMultimediaHwCodes},
+    CodeRange{AssignKind::Mouse, kMouseHwCodes},
+    CodeRange{AssignKind::Mouse, {kDoubleClickHwCode, kDoubleClickHwCode}},
+    CodeRange{AssignKind::Function, kFunctionHwCodes},
+    CodeRange{AssignKind::Power, kPowerHwCodes},
 };
 
 bool codeFitsKind(AssignKind kind, int32_t hw) {
-    if (kind == AssignKind::Function && hw == 160) return false;
+    if (kind == AssignKind::Function && hw == kExtraKeyHwCode) return false;
     for (const auto& r : kCodeRanges)
-        if (r.kind == kind && hw >= r.first && hw <= r.last) return true;
+        if (r.kind == kind && r.codes.contains(hw)) return true;
     return false;
-}
-
-bool isDelayItem(std::string_view text) {
-    if (text.size() < 6 || text.front() != '[' || !text.ends_with(" ms]")) return false;
-    const std::string_view digits = text.substr(1, text.size() - 5);
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc() && end == digits.data() + digits.size();
 }
 
 std::string where(int32_t key, int32_t level) {
@@ -50,7 +46,7 @@ void checkItems(const AppState& state, const ViewList& list, bool delaysAllowed,
                 std::vector<std::string>& problems) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string& item = list.items()[i];
-        const bool delay = isDelayItem(item);
+        const bool delay = isDelayLabel(item);
         if (delay && delaysAllowed) continue;
         if (delay || state.valueForLabel(item) == 0)
             problems.push_back(at + "item " + std::to_string(i + 1) + " \"" + item +

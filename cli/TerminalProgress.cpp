@@ -11,7 +11,8 @@ constexpr int kBarWidth = 40;
 }
 
 TerminalProgress::TerminalProgress(std::string label, int total, std::FILE* out)
-    : label_(std::move(label)), total_(std::max(total, 1)), out_(out), enabled_(isatty(fileno(out)) == 1) {}
+    : label_(std::move(label)), total_(std::max(total, 1)), out_(out),
+      enabled_(out != nullptr && isatty(fileno(out)) == 1) {}
 
 TerminalProgress::~TerminalProgress() {
     finish();

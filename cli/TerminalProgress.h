@@ -11,7 +11,8 @@ namespace tovik::cli {
 // terminal, and remembers how far the transfer got either way.
 class TerminalProgress : public TovikWindow {
 public:
-    // `total` is the value the last progress message carries (167 for keys, 150 for firmware).
+    // `total` is the value the last progress message carries (167 for keys, 150 for firmware); with no
+    // `out` nothing is drawn.
     TerminalProgress(std::string label, int total, std::FILE* out = stderr);
     ~TerminalProgress() override;
 

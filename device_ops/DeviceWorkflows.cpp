@@ -3,45 +3,40 @@
 #include <array>
 #include <cstdio>
 
+#include "TovikHWI/KeyArray.h"
 #include "TovikHWI/LumarHWI.h"
+#include "model/KeyCodes.h"
 
 namespace tovik {
 namespace {
 
 // Capacity of the array a definition is read into, as the device library expects.
 constexpr std::size_t kKeyArrayCapacity = 65536;
-// The definition kinds (element 0 of an array).
-constexpr int32_t kNormal = 0;
-constexpr int32_t kContinuous = 1;
-constexpr int32_t kMacro = 2;
+using hwi::kArrayContinuous;
+using hwi::kArrayMacro;
+using hwi::kArrayNormal;
 
 // The left double click has no code of its own: the keyboard clicks twice.
-constexpr int32_t kDoubleClickHw = 199;
 constexpr int32_t kLeftClickHw = 130;
 
 // What a single code read back from the keyboard is. Ranges are checked in order; the
 // first that holds wins. 160 is an ordinary key although it lies among the functions.
 struct CodeRange {
-    int32_t first;
-    int32_t last;
+    HwCodeRange codes;
     AssignKind kind;
 };
 constexpr std::array kReadKinds{
-    CodeRange{160, 160, AssignKind::Single}, CodeRange{108, 125, AssignKind::Multimedia},
-    CodeRange{126, 134, AssignKind::Mouse},  CodeRange{135, 165, AssignKind::Function},
-    CodeRange{75, 77, AssignKind::Power},
+    CodeRange{{kExtraKeyHwCode, kExtraKeyHwCode}, AssignKind::Single},
+    CodeRange{kMultimediaHwCodes, AssignKind::Multimedia},
+    CodeRange{kMouseHwCodes, AssignKind::Mouse},
+    CodeRange{{kFunctionHwCodes.first, kLastReadFunctionHwCode}, AssignKind::Function},
+    CodeRange{kPowerHwCodes, AssignKind::Power},
 };
 
 AssignKind kindOfReadCode(int32_t hw) {
     for (const auto& r : kReadKinds)
-        if (hw >= r.first && hw <= r.last) return r.kind;
+        if (r.codes.contains(hw)) return r.kind;
     return AssignKind::Single;
-}
-
-std::string delayItem(int32_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "[%d ms]", ms);
-    return text;
 }
 
 // A list read from the keyboard: starts from a fresh list and receives its items one by one.
@@ -76,11 +71,11 @@ std::optional<std::vector<int32_t>> keyArrayForSlot(const AppState& state, int32
     };
     switch (static_cast<AssignKind>(mode)) {
     case AssignKind::Combo:
-        a = {kNormal, n};
+        a = {kArrayNormal, n};
         appendValues();
         break;
     case AssignKind::Macro:
-        a = {kMacro,
+        a = {kArrayMacro,
              list.PlayMode,
              list.PlayMode == 0 ? list.Cycles : 0,
              list.IsAutoInterval ? 0 : 1,
@@ -89,15 +84,15 @@ std::optional<std::vector<int32_t>> keyArrayForSlot(const AppState& state, int32
         appendValues();
         break;
     case AssignKind::Emulation:
-        a = {kContinuous, list.Delay, n};
+        a = {kArrayContinuous, list.Delay, n};
         appendValues();
         break;
     default:
         if (mode <= 0) return std::nullopt;
-        if (hw == kDoubleClickHw)
-            a = {kNormal, 2, kLeftClickHw, kLeftClickHw};
+        if (hw == kDoubleClickHwCode)
+            a = {kArrayNormal, 2, kLeftClickHw, kLeftClickHw};
         else
-            a = {kNormal, 1, hw};
+            a = {kArrayNormal, 1, hw};
     }
     if (a.size() > kKeyArrayCapacity) return std::nullopt;
     return a;
@@ -116,14 +111,14 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
 
     int32_t& mode = state.modes[slot];
     switch (at(0)) {
-    case kNormal: {
+    case kArrayNormal: {
         const int32_t n = at(1);
         if (n == 1) {
             state.hwCodes[slot] = at(2);
             mode = static_cast<int32_t>(kindOfReadCode(at(2)));
         } else if (n == 2 && at(2) == kLeftClickHw && at(3) == kLeftClickHw) {
             mode = static_cast<int32_t>(AssignKind::Mouse);
-            state.hwCodes[slot] = kDoubleClickHw;
+            state.hwCodes[slot] = kDoubleClickHwCode;
         } else if (const int32_t codes = count(1, 2, 1); codes > 0) {
             ViewList list = newList(6);
             for (int32_t i = 0; i < codes; ++i)
@@ -135,7 +130,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
         }
         break;
     }
-    case kContinuous: {
+    case kArrayContinuous: {
         const int32_t n = count(2, 3, 1);
         if (n == 0) {
             mode = static_cast<int32_t>(AssignKind::NotSet);
@@ -149,7 +144,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
         state.comboKeys[slot].assign(list);
         break;
     }
-    case kMacro: {
+    case kArrayMacro: {
         const bool stepDelays = at(3) != 0;
         const int32_t n = count(5, 6, stepDelays ? 2 : 1);
         if (n == 0) {
@@ -166,7 +161,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
                 list.append(state.labelForHwCode(at(6 + i)));
                 continue;
             }
-            if (i > 0) list.append(delayItem(at(5 + 2 * i)));
+            if (i > 0) list.append(delayLabel(at(5 + 2 * i)));
             list.append(state.labelForHwCode(at(6 + 2 * i)));
         }
         mode = static_cast<int32_t>(AssignKind::Macro);

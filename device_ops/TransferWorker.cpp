@@ -14,7 +14,7 @@ using Wait = std::chrono::milliseconds TransferWaits::*;
 // One transfer: the first step (given the window for per-key progress), whether the bar is filled
 // after it, the pause, an optional second step, and what a successful end brings back.
 struct TransferPlan {
-    int mode;
+    TransferMode mode;
     bool (*first)(AppState&, TovikWindow*);
     bool postsFullBar;
     Wait wait;
@@ -37,15 +37,17 @@ bool readLight(AppState& s, TovikWindow*) {
 }
 
 constexpr std::array kPlans{
-    TransferPlan{kModeWriteKeys, writeKeys, false, &TransferWaits::afterKeyWrite, nullptr, false, false},
-    TransferPlan{kModeReadKeysAndLight, readKeys, false, &TransferWaits::beforeLightRead, readKeyboardLight,
-                 true, true},
-    TransferPlan{kModeWriteLight, writeLight, true, &TransferWaits::afterLightTransfer, nullptr, false,
+    TransferPlan{TransferMode::WriteKeys, writeKeys, false, &TransferWaits::afterKeyWrite, nullptr, false,
                  false},
-    TransferPlan{kModeReadLight, readLight, true, &TransferWaits::afterLightTransfer, nullptr, false, true},
+    TransferPlan{TransferMode::ReadKeysAndLight, readKeys, false, &TransferWaits::beforeLightRead,
+                 readKeyboardLight, true, true},
+    TransferPlan{TransferMode::WriteLight, writeLight, true, &TransferWaits::afterLightTransfer, nullptr,
+                 false, false},
+    TransferPlan{TransferMode::ReadLight, readLight, true, &TransferWaits::afterLightTransfer, nullptr, false,
+                 true},
 };
 
-const TransferPlan* planFor(int mode) {
+const TransferPlan* planFor(TransferMode mode) {
     for (const auto& plan : kPlans) {
         if (plan.mode == mode) return &plan;
     }
@@ -54,27 +56,30 @@ const TransferPlan* planFor(int mode) {
 
 } // namespace
 
-bool isTransferMode(int mode) {
+bool isTransferMode(TransferMode mode) {
     return planFor(mode) != nullptr;
 }
 
-void runTransferWorker(int mode, AppState& job, TovikWindow& window, const TransferWaits& waits) {
+TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits) {
     const TransferPlan* plan = planFor(mode);
-    bool ok = plan && plan->first(job, &window);
-    if (ok) {
-        if (plan->postsFullBar) window.post(WM_TRANSFER_PROGRESS, kLightTransferProgress, 0);
-        const std::chrono::milliseconds wait = waits.*(plan->wait);
-        if (waits.pause) {
-            waits.pause(wait);
-        } else {
-            std::this_thread::sleep_for(wait);
-        }
-        if (plan->second) ok = plan->second(job);
+    if (!plan || !plan->first(job, &window)) return TransferStep::First;
+    if (plan->postsFullBar) window.post(WM_TRANSFER_PROGRESS, kProgressFullScale, 0);
+    const std::chrono::milliseconds wait = waits.*(plan->wait);
+    if (waits.pause) {
+        waits.pause(wait);
+    } else {
+        std::this_thread::sleep_for(wait);
     }
+    if (plan->second && !plan->second(job)) return TransferStep::Second;
+    return TransferStep::None;
+}
+
+void runTransferWorker(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits) {
+    const bool ok = runTransfer(mode, job, window, waits) == TransferStep::None;
     window.post(WM_TRANSFER_DONE, ok ? 0 : kTransferFailed, 0);
 }
 
-void applyTransferResult(int mode, const AppState& job, AppState& state) {
+void applyTransferResult(TransferMode mode, const AppState& job, AppState& state) {
     const TransferPlan* plan = planFor(mode);
     if (!plan) return;
     if (plan->bringsKeys) {

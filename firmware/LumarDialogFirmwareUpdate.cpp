@@ -4,17 +4,16 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
-#include <new>
 #include <string>
 
 #include "device_ops/DeviceGuard.h"
+#include "device_ops/FirmwareUpdate.h"
 #include "skin/FirmwareLayout.h"
+#include "skin/MessageBox.h"
+#include "skin/TransferEnd.h"
 
 namespace fw = tovik::layout::firmware;
 using tovik::hwi::FirmwareError;
@@ -22,25 +21,26 @@ using tovik::hwi::FirmwareError;
 namespace {
 
 // The library reports progress up to this value; it fills the bar.
-constexpr uintptr_t kLastProgress = 150;
+
+using tovik::FirmwareStatus;
 
 struct Outcome {
-    uintptr_t status;
+    FirmwareStatus status;
     const char* zh;
     const char* en;
 };
 
 constexpr std::array kOutcomes{
     Outcome{
-        CLumarDialogFirmwareUpdate::Downloaded,
+        FirmwareStatus::Downloaded,
         "固件下载完成。\r\n请勿插拔USB直至三个状态指示灯同时闪烁则固件更新完成，请拔下USB重新上电。",
         "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until three indicator "
         "lights flash simultaneously.\r\nThen firmware updated completely,pleased unplug the USB and plug "
         "in."},
-    Outcome{CLumarDialogFirmwareUpdate::Failed, "固件下载失败!", "Firmware download failed."},
-    Outcome{CLumarDialogFirmwareUpdate::CannotOpen, "打开固件文件失败", "Can't open firmware file"},
+    Outcome{FirmwareStatus::Failed, "固件下载失败!", "Firmware download failed."},
+    Outcome{FirmwareStatus::CannotOpen, "打开固件文件失败", "Can't open firmware file"},
     // A file too large to hold is a failed download, not silence.
-    Outcome{CLumarDialogFirmwareUpdate::NoMemory, "固件下载失败!", "Firmware download failed."},
+    Outcome{FirmwareStatus::NoMemory, "固件下载失败!", "Firmware download failed."},
 };
 
 struct Refusal {
@@ -75,18 +75,9 @@ constexpr std::array kRefusals{
             "The keyboard did not take the record on line %1. Please check the keyboard connection."},
 };
 
-void showMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 QString chooseFirmwareFile(QWidget* parent) {
     // No filter and no default name: firmware files come under many names.
     return QFileDialog::getOpenFileName(parent);
-}
-
-QColor toColor(tovik::layout::Rgb c) {
-    return QColor(tovik::layout::red(c), tovik::layout::green(c), tovik::layout::blue(c));
 }
 
 } // namespace
@@ -99,8 +90,8 @@ struct CLumarDialogFirmwareUpdate::Download {
 CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device,
                                                        CSkinResources& resources, QWidget* owner)
     : CSkinWindow(resources, fw::kTableSize,
-                  {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture}, toColor(fw::kColourKey),
-                  owner),
+                  {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture}, owner, Qt::Dialog,
+                  fw::kColourKey),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
@@ -124,7 +115,7 @@ void CLumarDialogFirmwareUpdate::fillControls() {
     std::size_t slot = 0;
     for (const auto& row : fw::controls()) {
         CSkinControl& c = table[slot++];
-        c = CSkinControl::fromSpec(row);
+        c = CSkinControl::fromRow(row);
         c.setTip("zh-CN", QStringLiteral("tip"));
     }
 }
@@ -200,8 +191,7 @@ void CLumarDialogFirmwareUpdate::keyPressEvent(QKeyEvent* event) {
 void CLumarDialogFirmwareUpdate::readVersion() {
     // A download holds the keyboard; a version request would interleave with its records.
     if (!tovik::DeviceGuard::tryAcquire()) {
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        services.message(this, busyText(*this));
         return;
     }
     std::string version;
@@ -229,8 +219,7 @@ void CLumarDialogFirmwareUpdate::chooseFile() {
 void CLumarDialogFirmwareUpdate::startDownload() {
     tovik::AppState& state = state_;
     if (tovik::DeviceGuard::busy()) {
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        services.message(this, busyText(*this));
         return;
     }
     state.firmwarePath = QFile::encodeName(filePath_).toStdString();
@@ -241,25 +230,12 @@ void CLumarDialogFirmwareUpdate::startDownload() {
     const std::shared_ptr<CMessageSink> sink = messageSink();
     CLumarHWI* device = &device_;
     const auto start = tovik::DeviceGuard::startWorker([download, sink, device, path = state.firmwarePath] {
-        uintptr_t status = CannotOpen;
-        try {
-            std::ifstream file(path, std::ios::binary);
-            if (file) {
-                const std::string text{std::istreambuf_iterator<char>(file),
-                                       std::istreambuf_iterator<char>()};
-                if (!file.bad()) {
-                    download->result = device->WriteFirmwareToKeyboard(text, sink.get());
-                    status = download->result ? Downloaded : Failed;
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            status = NoMemory;
-        }
-        sink->post(WM_TRANSFER_DONE, status, 0);
+        const tovik::FirmwareUpdate update = tovik::updateFirmware(*device, path, sink.get());
+        download->result = update.result;
+        sink->post(WM_TRANSFER_DONE, static_cast<uintptr_t>(update.status), 0);
     });
     if (start == tovik::DeviceGuard::Start::Busy) {
-        services.message(this,
-                         text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly."));
+        services.message(this, busyText(*this));
         return;
     }
     if (start != tovik::DeviceGuard::Start::Started) {
@@ -275,7 +251,7 @@ void CLumarDialogFirmwareUpdate::onMessage(uint32_t message, uintptr_t wParam, i
     // A download left running when the window closed tells nobody.
     if (closed_ || !isVisible()) return;
     if (message == WM_TRANSFER_PROGRESS) {
-        progress_ = static_cast<int>(std::min(wParam, kLastProgress) * 100 / kLastProgress);
+        progress_ = static_cast<int>(std::min(wParam, kProgressFullScale) * 100 / kProgressFullScale);
         update(QRect(fw::kBar.left, fw::kBar.top, fw::kBar.width(), fw::kBar.height()));
     } else if (message == WM_TRANSFER_DONE) {
         const QString outcome =
@@ -290,9 +266,9 @@ QString CLumarDialogFirmwareUpdate::outcomeText(uintptr_t status,
     const bool zh = language() == "zh-CN";
     QString outcome;
     for (const auto& o : kOutcomes) {
-        if (o.status == status) outcome = QString::fromUtf8(zh ? o.zh : o.en);
+        if (static_cast<uintptr_t>(o.status) == status) outcome = QString::fromUtf8(zh ? o.zh : o.en);
     }
-    if (status != Failed) return outcome;
+    if (status != static_cast<uintptr_t>(FirmwareStatus::Failed)) return outcome;
     for (const auto& r : kRefusals) {
         if (r.error != result.error) continue;
         QString reason = QString::fromUtf8(zh ? r.zh : r.en);

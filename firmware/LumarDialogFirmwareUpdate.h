@@ -17,14 +17,6 @@ class QLineEdit;
 class CLumarDialogFirmwareUpdate : public CSkinWindow {
     Q_OBJECT
 public:
-    // How a download ended, as the worker reports it with WM_TRANSFER_DONE.
-    enum Status : uintptr_t {
-        NoMemory = 0,   // the file could not be held in memory
-        Downloaded = 1, // every record went out
-        Failed = 2,     // refused by the device library, or the keyboard did not take a record
-        CannotOpen = 3, // no file, or the file cannot be read
-    };
-
     // What the window asks of the desktop; tests replace these.
     struct Services {
         std::function<void(QWidget* parent, const QString& text)> message;

@@ -12,14 +12,14 @@ using tovik::ViewList;
 
 namespace {
 
-const km::PaneSpec* paneOf(int page, bool catalogue) {
+const km::PaneRow* paneOf(int page, bool catalogue) {
     for (const auto& pane : km::panes()) {
         if (pane.page == page && pane.catalogue == catalogue) return &pane;
     }
     return nullptr;
 }
 
-const km::PaneSpec* paneOfRow(int id) {
+const km::PaneRow* paneOfRow(int id) {
     for (const auto& pane : km::panes()) {
         if (id >= pane.firstRow && id < pane.firstRow + pane.rows) return &pane;
     }
@@ -63,7 +63,7 @@ bool CLumarDialogKeyMapSettings::isListRow(int id) {
 }
 
 void CLumarDialogKeyMapSettings::rowClick(int id) {
-    const km::PaneSpec* pane = paneOfRow(id);
+    const km::PaneRow* pane = paneOfRow(id);
     if (!pane) return;
     if (pane->catalogue) {
         catalogueRowClick(pane->page, id - pane->firstRow);
@@ -80,7 +80,7 @@ void CLumarDialogKeyMapSettings::storeContent(int page) {
 
 void CLumarDialogKeyMapSettings::catalogueRowClick(int page, int row) {
     const PaneLists lists = listsOf(page);
-    const km::PaneSpec* pane = paneOf(page, true);
+    const km::PaneRow* pane = paneOf(page, true);
     if (!lists.catalogue || !pane) return;
     ViewList& catalogue = *lists.catalogue;
     if (catalogue.ViewStartAt + row >= static_cast<int>(catalogue.size())) return;
@@ -116,7 +116,7 @@ void CLumarDialogKeyMapSettings::selectEntry(int page, int newCursor, bool byScr
 
 void CLumarDialogKeyMapSettings::paintRows(int page) {
     for (bool catalogue : {true, false}) {
-        const km::PaneSpec* pane = paneOf(page, catalogue);
+        const km::PaneRow* pane = paneOf(page, catalogue);
         const PaneLists lists = listsOf(page);
         if (!pane || !lists.catalogue || (page == 1 && !catalogue)) continue;
         const ViewList& list = catalogue ? *lists.catalogue : *lists.content;
@@ -184,7 +184,7 @@ QString CLumarDialogKeyMapSettings::proposedName(const ViewList& catalogue, cons
 
 void CLumarDialogKeyMapSettings::newEntry() {
     const PaneLists lists = listsOf(page_);
-    const km::PaneSpec* pane = paneOf(page_, true);
+    const km::PaneRow* pane = paneOf(page_, true);
     if (!lists.catalogue || !pane) return;
     ViewList& catalogue = *lists.catalogue;
     catalogue.setItem(static_cast<int32_t>(catalogue.size()), std::string());
@@ -200,7 +200,7 @@ void CLumarDialogKeyMapSettings::newEntry() {
 
 void CLumarDialogKeyMapSettings::deleteEntry() {
     const PaneLists lists = listsOf(page_);
-    const km::PaneSpec* pane = paneOf(page_, true);
+    const km::PaneRow* pane = paneOf(page_, true);
     if (!lists.catalogue || !pane || lists.catalogue->empty()) return;
     ViewList& catalogue = *lists.catalogue;
     paintRows(page_);

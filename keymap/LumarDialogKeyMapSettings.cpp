@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -13,7 +12,9 @@
 
 #include "TovikHWI/Hook.h"
 #include "skin/MainWindowLayout.h"
+#include "skin/MessageBox.h"
 #include "skin/ScrollBarSkinLayout.h"
+#include "skin/SkinColor.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
@@ -21,11 +22,6 @@ using tovik::AssignKind;
 using tovik::ViewList;
 
 namespace {
-
-void showMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
 
 // Under X11 the grab is exclusive and fails while another program holds the keyboard. Where no
 // program can grab the keyboard from the others (Wayland), the capture runs while the editor has the
@@ -43,11 +39,7 @@ void releaseKeyboardOf(QWidget& window) {
     if (QWindow* handle = window.windowHandle()) handle->setKeyboardGrabEnabled(false);
 }
 
-QColor toColor(tovik::layout::Rgb c) {
-    return QColor(tovik::layout::red(c), tovik::layout::green(c), tovik::layout::blue(c));
-}
-
-CSkinControl fromSpec(const km::EditorControlSpec& s) {
+CSkinControl fromSpec(const km::EditorControlRow& s) {
     CSkinControl c;
     c.id = s.id;
     c.rect = s.rect;
@@ -75,8 +67,7 @@ bool showsTip(int id) {
 CLumarDialogKeyMapSettings::CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device,
                                                        CSkinResources& resources, QWidget* owner)
     : CSkinWindow(resources, km::kTableSize,
-                  {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)}, QColor(166, 250, 57),
-                  owner),
+                  {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)}, owner),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;

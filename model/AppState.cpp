@@ -1,6 +1,7 @@
 #include "model/AppState.h"
 
 #include "model/DefaultLayouts.h"
+#include "model/KeyCodes.h"
 
 namespace tovik {
 
@@ -15,8 +16,12 @@ struct KindRange {
 // First matching range wins; codes in no range are Single keys. 160, the extra key
 // left of Z, lies among the functions but is a key.
 constexpr KindRange kKindRanges[] = {
-    {160, 160, AssignKind::Single},     {0, 0, AssignKind::NotSet},    {75, 77, AssignKind::Power},
-    {108, 125, AssignKind::Multimedia}, {126, 134, AssignKind::Mouse}, {135, 199, AssignKind::Function},
+    {kExtraKeyHwCode, kExtraKeyHwCode, AssignKind::Single},
+    {0, 0, AssignKind::NotSet},
+    {kPowerHwCodes.first, kPowerHwCodes.last, AssignKind::Power},
+    {kMultimediaHwCodes.first, kMultimediaHwCodes.last, AssignKind::Multimedia},
+    {kMouseHwCodes.first, kMouseHwCodes.last, AssignKind::Mouse},
+    {kFunctionHwCodes.first, kLastHwCode, AssignKind::Function},
 };
 
 } // namespace

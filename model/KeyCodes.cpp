@@ -1,5 +1,6 @@
 #include "model/KeyCodes.h"
 
+#include <charconv>
 #include <cstddef>
 #include <limits>
 
@@ -343,6 +344,14 @@ bool equalsWithSuffix(std::string_view text, std::string_view name, std::string_
 }
 
 } // namespace
+
+bool isDelayLabel(std::string_view text) {
+    if (text.size() < 6 || text.front() != '[' || !text.ends_with(" ms]")) return false;
+    const std::string_view digits = text.substr(1, text.size() - 5);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
 
 std::string delayLabel(int32_t milliseconds) {
     std::string text = "[";

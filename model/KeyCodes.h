@@ -20,7 +20,31 @@ inline constexpr std::string_view kNoName = "-- --";
 inline constexpr std::string_view kPressSuffix = "  \u2193\u2193";   // "  ↓↓"
 inline constexpr std::string_view kReleaseSuffix = "  \u2191\u2191"; // "  ↑↑"
 
+// A run of HWCodes, both ends included.
+struct HwCodeRange {
+    int32_t first;
+    int32_t last;
+    constexpr bool contains(int32_t hw) const { return first <= hw && hw <= last; }
+};
+
+// The keyboard's codes by the kind of function they are.
+inline constexpr HwCodeRange kKeyHwCodes{1, 107};
+inline constexpr HwCodeRange kPowerHwCodes{75, 77};
+inline constexpr HwCodeRange kMultimediaHwCodes{108, 125};
+inline constexpr HwCodeRange kMouseHwCodes{126, 134};
+inline constexpr HwCodeRange kFunctionHwCodes{135, 162};
+// The extra key left of Z: an ordinary key although its code lies among the functions.
+inline constexpr int32_t kExtraKeyHwCode = 160;
+// The left double click: a mouse function the keyboard sends as two left clicks.
+inline constexpr int32_t kDoubleClickHwCode = 199;
+// The highest code the keyboard may send back as a function.
+inline constexpr int32_t kLastReadFunctionHwCode = 165;
+// The highest code a default layout may hold as a function.
+inline constexpr int32_t kLastHwCode = 199;
+
 // Delay item of a recorded macro: "[%d ms]".
 std::string delayLabel(int32_t milliseconds);
+// Whether a list item is exactly a delay item: "[", decimal digits, " ms]".
+bool isDelayLabel(std::string_view text);
 
 } // namespace tovik

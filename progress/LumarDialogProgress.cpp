@@ -10,15 +10,14 @@ namespace pw = tovik::layout::progress_window;
 
 CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, CSkinResources& resources, QWidget* owner)
     : CSkinWindow(resources, pw::kTableSize,
-                  {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture}, QColor(166, 250, 57),
-                  owner),
+                  {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture}, owner),
       state_(state) {
     setWindowTitle(QStringLiteral("Tovik"));
     auto table = controls();
     std::size_t slot = 0;
     for (const auto& entry : pw::controls()) {
         CSkinControl& c = table[slot++];
-        c = CSkinControl::fromSpec(entry);
+        c = CSkinControl::fromRow(entry);
         c.setTip("zh-CN", QStringLiteral("tip"));
     }
 }
@@ -103,7 +102,7 @@ TransferResult CLumarDialogProgress::run() {
 }
 
 TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
-                                   int mode, const tovik::TransferWaits& waits) {
+                                   tovik::TransferMode mode, const tovik::TransferWaits& waits) {
     CLumarDialogProgress window(state, resources, parent);
     window.mode = mode;
     window.waits = waits;

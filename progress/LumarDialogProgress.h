@@ -15,8 +15,8 @@ public:
     CLumarDialogProgress(tovik::AppState& state, CSkinResources& resources, QWidget* owner = nullptr);
     ~CLumarDialogProgress() override;
 
-    // Set before run(): 1 write keys, 3 read keys and backlight, 4 write backlight, 5 read backlight.
-    int mode = tovik::kModeWriteKeys;
+    // Set before run().
+    tovik::TransferMode mode = tovik::TransferMode::WriteKeys;
     // The bar's value; full from 100 on.
     int progress = 0;
     // The pauses of the worker; tests shorten them.
@@ -48,4 +48,4 @@ private:
 // Runs a transfer behind the progress window over `parent`, the way the main window and the backlight
 // editor start them.
 TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
-                                   int mode, const tovik::TransferWaits& waits = {});
+                                   tovik::TransferMode mode, const tovik::TransferWaits& waits = {});

@@ -12,6 +12,7 @@
 #include "resources/SkinPaint.h"
 #include "skin/BacklightLayout.h"
 #include "skin/FirmwareLayout.h"
+#include "skin/SkinColor.h"
 
 namespace layout = tovik::layout;
 namespace bl = tovik::layout::backlight;
@@ -22,10 +23,6 @@ using namespace tovik::skin;
 namespace {
 
 enum class Face { Normal, Hover, Pressed };
-
-QColor toColor(layout::Rgb c) {
-    return QColor(layout::red(c), layout::green(c), layout::blue(c));
-}
 
 // A rounded panel on the window's colour key; the outline is drawn hard so no blend of the key colour
 // survives next to the panel.
@@ -80,7 +77,7 @@ void drawCloseButton(QPainter& p, const layout::Rect& rect, Face look) {
     p.drawLine(g.topRight(), g.bottomLeft());
 }
 
-void drawControls(QPainter& p, std::span<const layout::ControlSpec> controls, Face look) {
+void drawControls(QPainter& p, std::span<const layout::ControlRow> controls, Face look) {
     for (const auto& c : controls) {
         if (c.look == layout::Look::Button) drawButton(p, c.rect, look);
         if (c.look == layout::Look::CloseButton) drawCloseButton(p, c.rect, look);

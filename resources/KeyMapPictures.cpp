@@ -349,7 +349,7 @@ void drawGlyph(QPainter& p, km::Glyph glyph, const QRectF& g, QColor ink) {
     p.restore();
 }
 
-void drawIcon(QPainter& p, const km::EditorControlSpec& c, Face face) {
+void drawIcon(QPainter& p, const km::EditorControlRow& c, Face face) {
     const QRectF r = toRectF(c.rect).adjusted(1, 1, -1, -1);
     QColor ink = kP.glyph;
     switch (face) {
@@ -368,7 +368,7 @@ void drawIcon(QPainter& p, const km::EditorControlSpec& c, Face face) {
     drawGlyph(p, c.glyph, r.adjusted(7, 7, -7, -7), ink);
 }
 
-void drawPower(QPainter& p, const km::EditorControlSpec& c, Face face) {
+void drawPower(QPainter& p, const km::EditorControlRow& c, Face face) {
     const QRectF r = toRectF(c.rect).adjusted(2, 1, -2, -1);
     QColor ink = kP.glyph;
     switch (face) {
@@ -388,7 +388,7 @@ void drawPower(QPainter& p, const km::EditorControlSpec& c, Face face) {
     drawGlyph(p, c.glyph, QRectF(r.left() + 4, r.top() + 8, 12, 12), ink);
 }
 
-void drawControl(QPainter& p, const km::EditorControlSpec& c, Face face, int page) {
+void drawControl(QPainter& p, const km::EditorControlRow& c, Face face, int page) {
     switch (c.look) {
     case km::Look::Button:
         drawButton(p, c.rect, face);

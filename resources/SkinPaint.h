@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRectF>
 
+#include "skin/SkinColor.h"
 #include "skin/SkinLayout.h"
 
 namespace tovik::skin {
@@ -16,8 +17,7 @@ namespace layout = tovik::layout;
 
 // One dark skin for every window.
 struct Palette {
-    QColor key{layout::red(layout::kColourKey), layout::green(layout::kColourKey),
-               layout::blue(layout::kColourKey)};
+    QColor key = toColor(layout::kColourKey);
     QColor panelTop{0x26, 0x29, 0x2f};
     QColor panelBottom{0x17, 0x19, 0x1d};
     QColor header{0x1c, 0x1e, 0x23};

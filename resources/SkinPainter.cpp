@@ -127,7 +127,7 @@ QString legendFor(const char* name, const QFontMetrics& metrics, int width) {
     return text;
 }
 
-void drawKey(QPainter& p, const mw::KeySpec& key, State state) {
+void drawKey(QPainter& p, const mw::KeyRow& key, State state) {
     const QRectF cap = toRectF(key.rect).adjusted(2, 2, -2, -2);
     const QRectF top = cap.adjusted(3, 2, -3, -6);
     QColor edgeTop = QColor(0x2a, 0x2d, 0x33), edgeBottom = QColor(0x1c, 0x1e, 0x22);
@@ -160,7 +160,7 @@ void drawKey(QPainter& p, const mw::KeySpec& key, State state) {
                legendFor(key.name, metrics, static_cast<int>(top.width()) - 6));
 }
 
-void drawControl(QPainter& p, const layout::ControlSpec& c, State state) {
+void drawControl(QPainter& p, const layout::ControlRow& c, State state) {
     switch (c.look) {
     case layout::Look::Button:
         drawButton(p, c.rect, state, false);
@@ -194,7 +194,7 @@ layout::Rect keyboardCase() {
     return {r.left - 14, r.top - 14, r.right + 14, r.bottom + 14};
 }
 
-const layout::ControlSpec& labelById(std::span<const layout::ControlSpec> labels, int id) {
+const layout::ControlRow& labelById(std::span<const layout::ControlRow> labels, int id) {
     for (const auto& l : labels) {
         if (l.id == id) return l;
     }

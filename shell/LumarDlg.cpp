@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <array>
@@ -20,6 +19,7 @@
 #include "progress/LumarDialogProgress.h"
 #include "shell/DeviceMonitor.h"
 #include "skin/MainWindowLayout.h"
+#include "skin/MessageBox.h"
 
 namespace mw = tovik::layout::main_window;
 
@@ -65,11 +65,6 @@ constexpr std::array kProfileReasons{
     ProfileReason{tovik::ProfileStatus::CannotWrite, "无法写入文件", "the file cannot be written"},
 };
 
-void showMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 QString chooseProfileFile(bool save) {
     // No owner window, as the profile dialog has always had.
     QFileDialog dialog(nullptr);
@@ -87,15 +82,14 @@ QString chooseProfileFile(bool save) {
 
 CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources, QWidget* parent)
     : CSkinWindow(resources, mw::kTableSize,
-                  {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture}, QColor(166, 250, 57),
-                  parent, Qt::Window),
+                  {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture}, parent, Qt::Window),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.chooseProfilePath = chooseProfileFile;
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-    hooks.runTransfer = [this](CLumarDlg& owner, int mode) {
+    hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
         return runProgressTransfer(&owner, state_, this->resources(), mode);
     };
     hooks.openKeyEditor = [this](CLumarDlg& owner) {
@@ -158,7 +152,7 @@ void CLumarDlg::fillControls() {
     for (const auto& row : mw::commands()) {
         // Without a backlight the later controls move up one slot.
         if (row.id == mw::kBacklight && !backlight) continue;
-        table[slot++] = CSkinControl::fromSpec(row);
+        table[slot++] = CSkinControl::fromRow(row);
     }
     int index = 1;
     for (const auto& key : mw::keys()) {
@@ -171,7 +165,7 @@ void CLumarDlg::fillControls() {
         ++index;
     }
     for (const auto& row : mw::labels()) {
-        table[slot] = CSkinControl::fromSpec(row);
+        table[slot] = CSkinControl::fromRow(row);
         if (row.id == mw::kFnLayerCaption) table[slot].textVisible = false;
         ++slot;
     }
@@ -228,13 +222,13 @@ void CLumarDlg::onCommand(int id) {
         update();
         return;
     case mw::kWriteKeys:
-        if (auto result = runTransfer(1)) showTransferEnd(*result);
+        if (auto result = runTransfer(tovik::TransferMode::WriteKeys)) showTransferEnd(*result);
         return;
     case mw::kBacklight:
         if (hooks.openBacklightEditor) hooks.openBacklightEditor(*this);
         return;
     case mw::kReadKeyboard:
-        if (auto result = runTransfer(3)) showTransferEnd(*result);
+        if (auto result = runTransfer(tovik::TransferMode::ReadKeysAndLight)) showTransferEnd(*result);
         update();
         return;
     case mw::kFirmware:
@@ -337,7 +331,7 @@ void CLumarDlg::importProfile() {
     }
 }
 
-std::optional<TransferResult> CLumarDlg::runTransfer(int mode) {
+std::optional<TransferResult> CLumarDlg::runTransfer(tovik::TransferMode mode) {
     // The progress window and its workers are connected by the program; without them nothing runs.
     if (!hooks.runTransfer) return std::nullopt;
     return hooks.runTransfer(*this, mode);

@@ -7,6 +7,7 @@
 
 #include "TovikHWI/LumarHWI.h"
 #include "TovikHWI/OpenError.h"
+#include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
 #include "skin/SkinWindow.h"
 #include "skin/TransferEnd.h"
@@ -22,8 +23,8 @@ class CLumarDlg : public CSkinWindow {
 public:
     // The windows the main window opens; tests replace them. An empty one makes its command do nothing.
     struct Hooks {
-        // Runs the progress window with a transfer mode (1 write keys, 3 read keys and backlight).
-        std::function<TransferResult(CLumarDlg& owner, int mode)> runTransfer;
+        // Runs the progress window with a transfer mode (write keys, read keys and backlight).
+        std::function<TransferResult(CLumarDlg& owner, tovik::TransferMode mode)> runTransfer;
         // The key assignment editor on slot 2 * currentKeyId + currentLayer.
         std::function<void(CLumarDlg& owner)> openKeyEditor;
         std::function<void(CLumarDlg& owner)> openBacklightEditor;
@@ -56,7 +57,7 @@ public:
 
     // Runs a transfer through the progress window and reports its end; nullopt when no progress window
     // is connected yet.
-    std::optional<TransferResult> runTransfer(int mode);
+    std::optional<TransferResult> runTransfer(tovik::TransferMode mode);
     // Called on every device arrival or removal.
     void onDeviceChange();
     QSystemTrayIcon* trayIcon() const { return tray_; }

@@ -8,15 +8,15 @@ namespace tovik::layout::backlight {
 
 namespace {
 
-constexpr ControlSpec button(int id, Rect rect, const char* zh, const char* en) {
-    return ControlSpec{id, rect, zh, en, false, 13, kDefaultTextColour, Look::Button};
+constexpr ControlRow button(int id, Rect rect, const char* zh, const char* en) {
+    return ControlRow{id, rect, zh, en, false, 13, kDefaultTextColour, Look::Button};
 }
-constexpr ControlSpec label(int id, Rect rect, const char* zh, const char* en, int font = 15) {
-    return ControlSpec{id, rect, zh, en, true, font};
+constexpr ControlRow label(int id, Rect rect, const char* zh, const char* en, int font = 15) {
+    return ControlRow{id, rect, zh, en, true, font};
 }
 
 const std::array kControls{
-    ControlSpec{
+    ControlRow{
         kClose, {1233, 30, 1263, 53}, nullptr, nullptr, false, 13, kDefaultTextColour, Look::CloseButton},
     button(kRead, {465, 500, 575, 538}, "读取背光", "Read"),
     button(kSetAll, {216, 500, 325, 538}, "全域设置", "Set All"),
@@ -63,7 +63,7 @@ const std::array<Rect, kKeyCount> kKeys{{
 
 } // namespace
 
-std::span<const ControlSpec> controls() {
+std::span<const ControlRow> controls() {
     return kControls;
 }
 std::span<const Rect> keys() {

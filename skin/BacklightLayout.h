@@ -30,7 +30,7 @@ inline constexpr int kKeyCount = 84;
 inline constexpr int kFrameWidth = 2;
 
 // Commands, then labels, in table order; the keys follow them.
-std::span<const ControlSpec> controls();
+std::span<const ControlRow> controls();
 // The 84 keys; entry i is key index i + 1. Their names are the main window's.
 std::span<const Rect> keys();
 const char* keyName(int keyIndex);

@@ -36,6 +36,6 @@ inline constexpr Rgb kFieldTextBackground = rgb(20, 20, 20);
 inline constexpr Rgb kFieldBackground = rgb(45, 45, 45);
 
 // Controls in table order; captions in both languages.
-std::span<const ControlSpec> controls();
+std::span<const ControlRow> controls();
 
 } // namespace tovik::layout::firmware

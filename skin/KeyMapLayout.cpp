@@ -7,7 +7,7 @@ namespace tovik::layout::keymap {
 
 namespace {
 
-using Spec = EditorControlSpec;
+using Spec = EditorControlRow;
 
 constexpr Spec image(int id, Rect r, Look look = Look::Button) {
     Spec s;
@@ -76,12 +76,12 @@ constexpr std::array kFrame{
 };
 
 constexpr std::array kPanes{
-    PaneSpec{1, 121, 5, {229, 176, 367, 191}, 16, true, kCatalogueBar},
-    PaneSpec{1, 141, 5, {405, 176, 542, 191}, 16, false, 0},
-    PaneSpec{2, 221, 7, {45, 154, 181, 167}, 14, true, kCatalogueBar},
-    PaneSpec{2, 241, 7, {224, 154, 360, 167}, 14, false, kContentBar},
-    PaneSpec{3, 321, 9, {37, 114, 178, 127}, 14, true, kCatalogueBar},
-    PaneSpec{3, 341, 9, {213, 114, 355, 127}, 14, false, kContentBar},
+    PaneRow{1, 121, 5, {229, 176, 367, 191}, 16, true, kCatalogueBar},
+    PaneRow{1, 141, 5, {405, 176, 542, 191}, 16, false, 0},
+    PaneRow{2, 221, 7, {45, 154, 181, 167}, 14, true, kCatalogueBar},
+    PaneRow{2, 241, 7, {224, 154, 360, 167}, 14, false, kContentBar},
+    PaneRow{3, 321, 9, {37, 114, 178, 127}, 14, true, kCatalogueBar},
+    PaneRow{3, 341, 9, {213, 114, 355, 127}, 14, false, kContentBar},
 };
 
 void addRows(std::vector<Spec>& out, int page) {
@@ -359,16 +359,16 @@ constexpr std::array<PageChildren, kPageCount> kPageChildren{{
 
 } // namespace
 
-std::span<const EditorControlSpec> controls() {
+std::span<const EditorControlRow> controls() {
     static const std::vector<Spec> table = buildTable();
     return table;
 }
 
-std::span<const PaneSpec> panes() {
+std::span<const PaneRow> panes() {
     return kPanes;
 }
 
-Rect rowRect(const PaneSpec& pane, int row) {
+Rect rowRect(const PaneRow& pane, int row) {
     const int dy = row * pane.step;
     return {pane.firstRect.left, pane.firstRect.top + dy, pane.firstRect.right, pane.firstRect.bottom + dy};
 }

@@ -120,7 +120,7 @@ enum class Glyph {
 
 inline constexpr Rgb kGreen = rgb(0, 255, 0);
 
-struct EditorControlSpec {
+struct EditorControlRow {
     int id = -1;
     Rect rect;
     const char* zh = nullptr;
@@ -140,10 +140,10 @@ struct EditorControlSpec {
 };
 
 // The 205 controls the editor fills, in table order: the frame, then pages 1 to 7.
-std::span<const EditorControlSpec> controls();
+std::span<const EditorControlRow> controls();
 
 // A list pane: rows of consecutive ids over one list.
-struct PaneSpec {
+struct PaneRow {
     int page;
     int firstRow;
     int rows;
@@ -153,8 +153,8 @@ struct PaneSpec {
     int bar; // scroll bar id, 0 for none
 };
 // Catalogue and content panes of pages 1 to 3 (page 1's content rows lie under the keys box).
-std::span<const PaneSpec> panes();
-Rect rowRect(const PaneSpec& pane, int row);
+std::span<const PaneRow> panes();
+Rect rowRect(const PaneRow& pane, int row);
 
 // The child windows of one page: shown or hidden, enabled, and where the scroll bars lie.
 struct ChildState {

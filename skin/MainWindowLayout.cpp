@@ -10,55 +10,55 @@ constexpr Rgb kLinkColour = rgb(200, 255, 50);
 constexpr Rgb kVersionColour = rgb(0, 0, 0);
 
 const std::array kCommands{
-    ControlSpec{
+    ControlRow{
         kHelp, {1205, 40, 1225, 65}, nullptr, nullptr, false, 13, kDefaultTextColour, Look::HelpButton},
-    ControlSpec{kMinimise,
-                {1170, 40, 1190, 65},
-                nullptr,
-                nullptr,
-                false,
-                13,
-                kDefaultTextColour,
-                Look::MinimiseButton},
-    ControlSpec{
+    ControlRow{kMinimise,
+               {1170, 40, 1190, 65},
+               nullptr,
+               nullptr,
+               false,
+               13,
+               kDefaultTextColour,
+               Look::MinimiseButton},
+    ControlRow{
         kExit, {1240, 40, 1260, 65}, nullptr, nullptr, false, 13, kDefaultTextColour, Look::CloseButton},
-    ControlSpec{kLanguage,
-                {880, 35, 987, 75},
-                "English",
-                "简体中文",
-                false,
-                13,
-                kDefaultTextColour,
-                Look::LanguageButton},
-    ControlSpec{
+    ControlRow{kLanguage,
+               {880, 35, 987, 75},
+               "English",
+               "简体中文",
+               false,
+               13,
+               kDefaultTextColour,
+               Look::LanguageButton},
+    ControlRow{
         kExport, {332, 35, 442, 75}, "导出配置", "Export", false, 13, kDefaultTextColour, Look::Button},
-    ControlSpec{
+    ControlRow{
         kImport, {442, 35, 552, 75}, "导入配置", "Import", false, 13, kDefaultTextColour, Look::Button},
-    ControlSpec{
+    ControlRow{
         kDefault, {552, 35, 662, 75}, "默认配置", "Default", false, 13, kDefaultTextColour, Look::Button},
-    ControlSpec{kWriteKeys,
-                {662, 35, 770, 75},
-                "写入按键",
-                "Write key settings",
-                false,
-                13,
-                kDefaultTextColour,
-                Look::Button},
-    ControlSpec{kBacklight,
-                {770, 35, 880, 75},
-                "设置背光",
-                "Write back light",
-                false,
-                13,
-                kDefaultTextColour,
-                Look::Button},
-    ControlSpec{
+    ControlRow{kWriteKeys,
+               {662, 35, 770, 75},
+               "写入按键",
+               "Write key settings",
+               false,
+               13,
+               kDefaultTextColour,
+               Look::Button},
+    ControlRow{kBacklight,
+               {770, 35, 880, 75},
+               "设置背光",
+               "Write back light",
+               false,
+               13,
+               kDefaultTextColour,
+               Look::Button},
+    ControlRow{
         kLayer, {607, 525, 717, 565}, "FN层键", "FN Layer", false, 13, kDefaultTextColour, Look::LayerButton},
-    ControlSpec{
+    ControlRow{
         kWebLink, {50, 68, 250, 88}, "网址连接", "web link", false, 13, kDefaultTextColour, Look::Link},
 };
 
-const std::array<KeySpec, kKeyCount> kKeys{{
+const std::array<KeyRow, kKeyCount> kKeys{{
     {"Esc", {260, 152, 310, 204}},       {"F1", {310, 152, 360, 204}},
     {"F2", {360, 152, 410, 204}},        {"F3", {410, 152, 460, 204}},
     {"F4", {460, 152, 510, 204}},        {"F5", {510, 152, 560, 204}},
@@ -104,28 +104,28 @@ const std::array<KeySpec, kKeyCount> kKeys{{
 }};
 
 const std::array kLabels{
-    ControlSpec{65, {887, 45, 982, 75}, "English", "简体中文", true, 15},
-    ControlSpec{70, {357, 45, 422, 75}, "导出配置", "Export", true, 15},
-    ControlSpec{71, {457, 45, 537, 75}, "导入配置", "Import", true, 15},
-    ControlSpec{72, {567, 45, 647, 75}, "默认配置", "Default", true, 15},
-    ControlSpec{73, {682, 45, 752, 75}, "更新键盘", "Update", true, 15},
-    ControlSpec{74, {787, 45, 857, 75}, "背光设置", "Backlight", true, 15},
-    ControlSpec{kTopLayerCaption, {622, 535, 702, 565}, "Fn层", "FnLayer", true, 15},
-    ControlSpec{kFnLayerCaption, {622, 535, 702, 565}, "顶层", "TopLayer", true, 15},
-    ControlSpec{79, {65, 68, 235, 88}, kWebAddress, kWebAddress, true, 13, kLinkColour},
-    ControlSpec{
+    ControlRow{65, {887, 45, 982, 75}, "English", "简体中文", true, 15},
+    ControlRow{70, {357, 45, 422, 75}, "导出配置", "Export", true, 15},
+    ControlRow{71, {457, 45, 537, 75}, "导入配置", "Import", true, 15},
+    ControlRow{72, {567, 45, 647, 75}, "默认配置", "Default", true, 15},
+    ControlRow{73, {682, 45, 752, 75}, "更新键盘", "Update", true, 15},
+    ControlRow{74, {787, 45, 857, 75}, "背光设置", "Backlight", true, 15},
+    ControlRow{kTopLayerCaption, {622, 535, 702, 565}, "Fn层", "FnLayer", true, 15},
+    ControlRow{kFnLayerCaption, {622, 535, 702, 565}, "顶层", "TopLayer", true, 15},
+    ControlRow{79, {65, 68, 235, 88}, kWebAddress, kWebAddress, true, 13, kLinkColour},
+    ControlRow{
         kVersionText, {10, 540, 200, 560}, "软件版本：1.0", "Software Version:1.0", true, 13, kVersionColour},
 };
 
 } // namespace
 
-std::span<const ControlSpec> commands() {
+std::span<const ControlRow> commands() {
     return kCommands;
 }
-std::span<const KeySpec> keys() {
+std::span<const KeyRow> keys() {
     return kKeys;
 }
-std::span<const ControlSpec> labels() {
+std::span<const ControlRow> labels() {
     return kLabels;
 }
 

@@ -38,16 +38,16 @@ inline constexpr int kKeyCount = 84;
 
 inline constexpr const char* kWebAddress = "https://tovik.example.org";
 
-struct KeySpec {
+struct KeyRow {
     const char* name;
     Rect rect;
 };
 
 // Command controls in table order.
-std::span<const ControlSpec> commands();
+std::span<const ControlRow> commands();
 // The 84 keys; entry i is key index i + 1.
-std::span<const KeySpec> keys();
+std::span<const KeyRow> keys();
 // Labels in table order, after the keys.
-std::span<const ControlSpec> labels();
+std::span<const ControlRow> labels();
 
 } // namespace tovik::layout::main_window

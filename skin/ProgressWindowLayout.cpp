@@ -7,22 +7,21 @@ namespace tovik::layout::progress_window {
 namespace {
 
 const std::array kControls{
-    ControlSpec{
-        kClose, {332, 9, 355, 45}, nullptr, nullptr, false, 13, kDefaultTextColour, Look::CloseButton},
-    ControlSpec{kCancel, {282, 199, 352, 217}, "取消", "Cancel", false, 13, kDefaultTextColour, Look::Button},
-    ControlSpec{187,
-                {42, 96, 333, 116},
-                "数据更新中，请保持键盘连接！",
-                "Data updating,keep the keyboard connected!",
-                true,
-                15},
-    ControlSpec{188, {100, 13, 266, 45}, "更新进度", "Update Progress", true, 15},
-    ControlSpec{193, {282, 199, 352, 217}, "取消", "Cancel", true, 15},
+    ControlRow{kClose, {332, 9, 355, 45}, nullptr, nullptr, false, 13, kDefaultTextColour, Look::CloseButton},
+    ControlRow{kCancel, {282, 199, 352, 217}, "取消", "Cancel", false, 13, kDefaultTextColour, Look::Button},
+    ControlRow{187,
+               {42, 96, 333, 116},
+               "数据更新中，请保持键盘连接！",
+               "Data updating,keep the keyboard connected!",
+               true,
+               15},
+    ControlRow{188, {100, 13, 266, 45}, "更新进度", "Update Progress", true, 15},
+    ControlRow{193, {282, 199, 352, 217}, "取消", "Cancel", true, 15},
 };
 
 } // namespace
 
-std::span<const ControlSpec> controls() {
+std::span<const ControlRow> controls() {
     return kControls;
 }
 

@@ -20,6 +20,6 @@ inline constexpr int kCancel = 93;
 inline constexpr Rect kBar{30, 153, 280, 173};
 
 // Controls in table order; captions in both languages.
-std::span<const ControlSpec> controls();
+std::span<const ControlRow> controls();
 
 } // namespace tovik::layout::progress_window

@@ -1,14 +1,6 @@
 #include "skin/SkinControl.h"
 
-namespace {
-
-QColor toColor(tovik::layout::Rgb c) {
-    return QColor(tovik::layout::red(c), tovik::layout::green(c), tovik::layout::blue(c));
-}
-
-} // namespace
-
-CSkinControl CSkinControl::fromSpec(const tovik::layout::ControlSpec& row) {
+CSkinControl CSkinControl::fromRow(const tovik::layout::ControlRow& row) {
     CSkinControl c;
     c.id = row.id;
     c.rect = row.rect;

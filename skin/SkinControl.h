@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "skin/SkinColor.h"
 #include "skin/SkinLayout.h"
 
 // One owner-drawn control: a rectangle, a few flags and per-language texts. The window paints it,
@@ -42,7 +43,7 @@ struct CSkinControl {
     const QString& tipText(const std::string& language) { return tip[language]; }
 
     // A record filled from the window's layout table.
-    static CSkinControl fromSpec(const tovik::layout::ControlSpec& row);
+    static CSkinControl fromRow(const tovik::layout::ControlRow& row);
 };
 
 // The first record whose id matches, or the first record of the table when none does.

@@ -57,7 +57,7 @@ enum class Look {
 };
 
 // One control: where it is, what it says, how it is drawn.
-struct ControlSpec {
+struct ControlRow {
     int id = -1;
     Rect rect;
     const char* zh = nullptr; // caption for "zh-CN"

@@ -7,10 +7,10 @@
 #include <QScreen>
 #include <QWindow>
 
-CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
-                         QWidget* owner, Qt::WindowFlags flags)
+CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QWidget* owner,
+                         Qt::WindowFlags flags, tovik::layout::Rgb colourKey)
     : QDialog(owner, flags | Qt::FramelessWindowHint), resources_(resources),
-      controls_(static_cast<std::size_t>(tableSize)), pictures_(pictures), colourKey_(colourKey),
+      controls_(static_cast<std::size_t>(tableSize)), pictures_(pictures), colourKey_(toColor(colourKey)),
       sink_(std::make_shared<CMessageSink>(this)) {
     // The hit test runs on every pointer movement, not only while a button is held.
     setMouseTracking(true);

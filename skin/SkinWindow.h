@@ -33,8 +33,9 @@ public:
 
     static constexpr int kResizeBorder = 6;
 
-    CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QColor colourKey,
-                QWidget* owner = nullptr, Qt::WindowFlags flags = Qt::Dialog);
+    // Pixels of `colourKey` in the background picture are neither shown nor hit.
+    CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QWidget* owner = nullptr,
+                Qt::WindowFlags flags = Qt::Dialog, tovik::layout::Rgb colourKey = tovik::layout::kColourKey);
     ~CSkinWindow() override;
 
     std::span<CSkinControl> controls() { return controls_; }

@@ -14,7 +14,7 @@ namespace tovik::hwi {
 inline constexpr std::size_t kFirmwareLineLimit = 999;  // characters, without the line end
 inline constexpr std::size_t kFirmwareRecordLimit = 62; // bytes after 00 3A in one payload
 inline constexpr uint8_t kFirmwareLineMarker = 0x3A;    // ":"
-inline constexpr int kFirmwareProgressScale = 150;
+inline constexpr int kFirmwareProgressScale = static_cast<int>(kProgressFullScale);
 
 // One Intel HEX record decoded from its line.
 struct FirmwareRecord {

@@ -7,15 +7,15 @@
 #include "FirmwareDownload.h"
 #include "KeyboardUtil.h"
 #include "Lumar.h"
+#include "TovikHWI/KeyArray.h"
 
 using namespace tovik::hwi;
 
 namespace {
 
-// Element 0 of a key definition array.
-constexpr int32_t kArrayNormal = 0;
-constexpr int32_t kArrayContinuous = 1;
-constexpr int32_t kArrayMacro = 2;
+using tovik::hwi::kArrayContinuous;
+using tovik::hwi::kArrayMacro;
+using tovik::hwi::kArrayNormal;
 
 constexpr std::size_t kNormalCodesAt = 2;
 constexpr std::size_t kContinuousCodesAt = 3;

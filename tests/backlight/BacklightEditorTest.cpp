@@ -106,7 +106,7 @@ protected:
             answers.pop_front();
             return answer;
         };
-        editor->services.runTransfer = [](QWidget* parent, int mode) {
+        editor->services.runTransfer = [](QWidget* parent, tovik::TransferMode mode) {
             tovik::TransferWaits waits;
             waits.afterLightTransfer = std::chrono::milliseconds(0);
             return runProgressTransfer(parent, state(), app(), mode, waits);

@@ -68,7 +68,7 @@ protected:
     }
 
     // Runs a worker on this thread; the pauses it asks for are recorded instead of slept.
-    RecordingWindow run(int mode) {
+    RecordingWindow run(TransferMode mode) {
         RecordingWindow window;
         TransferWaits waits;
         waits.pause = [this](std::chrono::milliseconds ms) { pauses.push_back(ms); };
@@ -86,20 +86,20 @@ protected:
 
 TEST_F(TransferWorkerTest, EachModePostsItsProgressPausesAndEnds) {
     struct Case {
-        int mode;
+        TransferMode mode;
         std::vector<uintptr_t> progress; // empty: one per slot the keyboard holds a record for
         std::chrono::milliseconds pause;
     };
     const Case cases[] = {
-        {kModeWriteKeys, everySlot(), 1000ms},
-        {kModeReadKeysAndLight, {}, 2000ms},
-        {kModeWriteLight, {150}, 1000ms},
-        {kModeReadLight, {150}, 1000ms},
+        {TransferMode::WriteKeys, everySlot(), 1000ms},
+        {TransferMode::ReadKeysAndLight, {}, 2000ms},
+        {TransferMode::WriteLight, {150}, 1000ms},
+        {TransferMode::ReadLight, {150}, 1000ms},
     };
     // In this order on one keyboard, so that the key read finds what the key write left.
     useKeyboard("");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
         std::vector<uintptr_t> expected = c.progress;
         if (expected.empty()) {
             for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
@@ -125,7 +125,7 @@ TEST_F(TransferWorkerTest, KeyReadWaitsBeforeItReadsTheBacklight) {
     TransferWaits waits;
     std::size_t reportsAtPause = 0;
     waits.pause = [&](std::chrono::milliseconds) { reportsAtPause = keyboard->reportLog().size(); };
-    runTransferWorker(kModeReadKeysAndLight, state, window, waits);
+    runTransferWorker(TransferMode::ReadKeysAndLight, state, window, waits);
     // The key read is over when the pause starts, the backlight read follows it.
     EXPECT_GT(reportsAtPause, 0u);
     EXPECT_GT(keyboard->reportLog().size(), reportsAtPause);
@@ -134,15 +134,17 @@ TEST_F(TransferWorkerTest, KeyReadWaitsBeforeItReadsTheBacklight) {
 
 TEST_F(TransferWorkerTest, AFailedStepEndsTheTransferAtOnceWithAFailure) {
     struct Case {
-        int mode;
+        TransferMode mode;
         const char* options;
         std::size_t pauses; // taken before the failing step
     };
     const Case cases[] = {
-        {kModeWriteKeys, "fail-write-after=5", 0},      {kModeWriteKeys, "unplug-after=20", 0},
-        {kModeReadKeysAndLight, "no-reply-after=1", 0}, // the key read gets nothing
-        {kModeReadKeysAndLight, "no-reply-after=3", 1}, // the backlight read after it gets nothing
-        {kModeWriteLight, "fail-write-after=1", 0},     {kModeReadLight, "no-reply-after=0", 0},
+        {TransferMode::WriteKeys, "fail-write-after=5", 0},
+        {TransferMode::WriteKeys, "unplug-after=20", 0},
+        {TransferMode::ReadKeysAndLight, "no-reply-after=1", 0}, // the key read gets nothing
+        {TransferMode::ReadKeysAndLight, "no-reply-after=3", 1}, // the backlight read after it gets nothing
+        {TransferMode::WriteLight, "fail-write-after=1", 0},
+        {TransferMode::ReadLight, "no-reply-after=0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
@@ -153,7 +155,7 @@ TEST_F(TransferWorkerTest, AFailedStepEndsTheTransferAtOnceWithAFailure) {
         EXPECT_EQ(window.posts.back(), (Post{WM_TRANSFER_DONE, kTransferFailed}));
         EXPECT_EQ(pauses.size(), c.pauses);
         // A backlight transfer that failed does not fill the bar.
-        if (c.mode == kModeWriteLight || c.mode == kModeReadLight) {
+        if (c.mode == TransferMode::WriteLight || c.mode == TransferMode::ReadLight) {
             EXPECT_THAT(window.progress(), IsEmpty());
         }
     }
@@ -167,18 +169,18 @@ TEST_F(TransferWorkerTest, ReadsBringBackOnlyWhatTheyRead) {
     job.areas.fill({1, 2, 3});
 
     struct Case {
-        int mode;
+        TransferMode mode;
         bool keys;
         bool light;
     };
     const Case cases[] = {
-        {kModeWriteKeys, false, false},
-        {kModeReadKeysAndLight, true, true},
-        {kModeWriteLight, false, false},
-        {kModeReadLight, false, true},
+        {TransferMode::WriteKeys, false, false},
+        {TransferMode::ReadKeysAndLight, true, true},
+        {TransferMode::WriteLight, false, false},
+        {TransferMode::ReadLight, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
         AppState model;
         applyTransferResult(c.mode, job, model);
         EXPECT_EQ(model.modes[5], c.keys ? 3 : 0);

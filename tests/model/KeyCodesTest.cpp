@@ -75,6 +75,16 @@ TEST_F(KeyCodes, Labels) {
     EXPECT_EQ(delayLabel(50), "[50 ms]");
 }
 
+TEST_F(KeyCodes, DelayLabelsAreExactlyBracketDigitsMs) {
+    const std::pair<const char*, bool> cases[] = {
+        {"[50 ms]", true}, {"[0 ms]", true},   {"[ ms]", false},  {"[5x ms]", false},
+        {"50 ms]", false}, {"[50 ms", false}, {"[50ms]", false}, {"A  \u2193\u2193", false},
+    };
+    for (const auto& [text, delay] : cases)
+        EXPECT_EQ(isDelayLabel(text), delay) << text;
+    EXPECT_TRUE(isDelayLabel(delayLabel(65535)));
+}
+
 TEST_F(KeyCodes, ValueForLabel) {
     const struct {
         const char* label;

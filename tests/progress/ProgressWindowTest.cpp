@@ -71,7 +71,7 @@ protected:
         state().device = &app().device();
         window = std::make_unique<CLumarDlg>(app().state(), app().device(), app());
         window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
-        window->hooks.runTransfer = [waits](CLumarDlg& owner, int mode) {
+        window->hooks.runTransfer = [waits](CLumarDlg& owner, tovik::TransferMode mode) {
             return runProgressTransfer(&owner, state(), app(), mode, waits);
         };
         if (!window->initialise()) return false;
@@ -239,14 +239,14 @@ TEST_F(Transfers, ACancelledBacklightReadLeavesTheColoursAlone) {
     state().areas.fill({});
 
     ProgressWatcher close([](CLumarDialogProgress& w) { click(w, progressControlPoint(pw::kClose)); });
-    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeReadLight, gate.waits()),
+    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::TransferMode::ReadLight, gate.waits()),
               TransferResult::Cancelled);
     gate.open();
     tovik::DeviceGuard::joinWorker();
     QCoreApplication::processEvents();
     EXPECT_EQ(state().areas[1], tovik::BacklightArea{});
 
-    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeReadLight, kNoWaits),
+    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::TransferMode::ReadLight, kNoWaits),
               TransferResult::Ok);
     EXPECT_EQ(state().areas[1], (tovik::BacklightArea{90, 90, 90}));
     EXPECT_EQ(state().areas[0], tovik::BacklightArea{});
@@ -260,12 +260,13 @@ TEST_F(Transfers, AnotherHolderOfTheKeyboardMakesTransfersBusy) {
         // the next transfer so its cancel click can never land there.
         ProgressWatcher unexpected(
             [](CLumarDialogProgress& w) { click(w, progressControlPoint(pw::kCancel)); });
-        EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeWriteLight, kNoWaits),
-                  TransferResult::Busy);
+        EXPECT_EQ(
+            runProgressTransfer(window.get(), state(), app(), tovik::TransferMode::WriteLight, kNoWaits),
+            TransferResult::Busy);
         EXPECT_EQ(unexpected.seen, 0);
     }
     tovik::DeviceGuard::release();
-    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::kModeWriteLight, kNoWaits),
+    EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::TransferMode::WriteLight, kNoWaits),
               TransferResult::Ok);
 }
 

@@ -149,7 +149,7 @@ protected:
         window = std::make_unique<CLumarDlg>(app().state(), app().device(), app());
         window->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
         window->services.chooseProfilePath = [this](bool) { return profilePath; };
-        window->hooks.runTransfer = [waits](CLumarDlg& owner, int mode) {
+        window->hooks.runTransfer = [waits](CLumarDlg& owner, tovik::TransferMode mode) {
             return runProgressTransfer(&owner, state(), app(), mode, waits);
         };
         if (!window->initialise()) return false;
@@ -429,7 +429,7 @@ TEST_F(WindowFaults, BacklightTransfersUnpluggedMidwayTellTheFailureAndKeepTheCo
         editor->services.chooseColor = [](QWidget*, const QColor&) -> std::optional<QColor> {
             return QColor(0x12, 0x34, 0x56);
         };
-        editor->services.runTransfer = [](QWidget* parent, int mode) {
+        editor->services.runTransfer = [](QWidget* parent, tovik::TransferMode mode) {
             return runProgressTransfer(parent, state(), app(), mode, kNoWaits);
         };
         editor->show();

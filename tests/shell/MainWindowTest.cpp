@@ -280,11 +280,11 @@ TEST_F(MainWindow, TransfersShowTheirEndAndNothingRunsWithoutAProgressWindow) {
         {TransferResult::Busy, "zh-CN", "键盘正忙，请稍候再试。"},
         {TransferResult::Busy, "en-US", "The keyboard is busy. Please try again shortly."},
     };
-    std::vector<int> modes;
+    std::vector<tovik::TransferMode> modes;
     for (const auto& c : cases) {
         state().language = c.language;
         messages.clear();
-        window->hooks.runTransfer = [&](CLumarDlg&, int mode) {
+        window->hooks.runTransfer = [&](CLumarDlg&, tovik::TransferMode mode) {
             modes.push_back(mode);
             return c.result;
         };
@@ -296,14 +296,14 @@ TEST_F(MainWindow, TransfersShowTheirEndAndNothingRunsWithoutAProgressWindow) {
             EXPECT_TRUE(messages.empty());
         }
     }
-    EXPECT_EQ(modes, std::vector<int>(std::size(cases), 1));
+    EXPECT_EQ(modes, std::vector<tovik::TransferMode>(std::size(cases), tovik::TransferMode::WriteKeys));
 }
 
 TEST_F(MainWindow, ReadAndFirmwareCommandsAreReachedByShortcutAndMenu) {
     ASSERT_TRUE(open());
-    std::vector<int> modes;
+    std::vector<tovik::TransferMode> modes;
     int firmware = 0;
-    window->hooks.runTransfer = [&](CLumarDlg&, int mode) {
+    window->hooks.runTransfer = [&](CLumarDlg&, tovik::TransferMode mode) {
         modes.push_back(mode);
         return TransferResult::Ok;
     };
@@ -312,15 +312,15 @@ TEST_F(MainWindow, ReadAndFirmwareCommandsAreReachedByShortcutAndMenu) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_U, Qt::ControlModifier);
-    EXPECT_EQ(modes, std::vector<int>{3});
+    EXPECT_EQ(modes, std::vector<tovik::TransferMode>{tovik::TransferMode::ReadKeysAndLight});
     EXPECT_EQ(firmware, 1);
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("OK!")});
 }
 
 TEST_F(MainWindow, RightClickOffersTheReadAndFirmwareCommandsInTheCurrentLanguage) {
     ASSERT_TRUE(open());
-    std::vector<int> modes;
-    window->hooks.runTransfer = [&](CLumarDlg&, int mode) {
+    std::vector<tovik::TransferMode> modes;
+    window->hooks.runTransfer = [&](CLumarDlg&, tovik::TransferMode mode) {
         modes.push_back(mode);
         return TransferResult::Cancelled;
     };
@@ -346,7 +346,7 @@ TEST_F(MainWindow, RightClickOffersTheReadAndFirmwareCommandsInTheCurrentLanguag
     click(*window, commandPoint(mw::kLanguage));
     EXPECT_EQ(menuTexts(),
               (QStringList{QStringLiteral("Read keyboard settings"), QStringLiteral("Firmware update")}));
-    EXPECT_EQ(modes, (std::vector<int>{3, 3}));
+    EXPECT_EQ(modes, std::vector<tovik::TransferMode>(2, tovik::TransferMode::ReadKeysAndLight));
 }
 
 TEST_F(MainWindow, BacklightControlExistsOnlyForKeyboardTypesOneAndThree) {

@@ -23,8 +23,7 @@ class KitWindow : public CSkinWindow {
 public:
     KitWindow()
         : CSkinWindow(*CLumarApp::instance(), 8,
-                      {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture},
-                      QColor(166, 250, 57)) {
+                      {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture}) {
         setupWindow();
     }
 

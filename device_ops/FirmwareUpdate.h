@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "TovikHWI/FirmwareResult.h"
+
+class CLumarHWI;
+class TovikWindow;
+
+namespace tovik {
+
+// How a firmware update ended. The values are the firmware window's WM_TRANSFER_DONE statuses.
+enum class FirmwareStatus : uintptr_t {
+    NoMemory = 0,   // the file could not be held in memory
+    Downloaded = 1, // every record went out
+    Failed = 2,     // refused by the device library, or the keyboard did not take a record
+    CannotOpen = 3, // no file, or the file cannot be read
+};
+
+struct FirmwareUpdate {
+    FirmwareStatus status = FirmwareStatus::CannotOpen;
+    hwi::FirmwareResult result; // what the library said, for Failed
+};
+
+// The whole firmware file as text; nothing when it cannot be opened or read.
+std::optional<std::string> readFirmwareFile(const std::string& path);
+
+// Reads the firmware file and downloads it to the keyboard, posting progress to `window` (up to
+// kProgressFullScale). Nothing is sent when the file cannot be read or the library refuses its text.
+FirmwareUpdate updateFirmware(CLumarHWI& device, const std::string& path, TovikWindow* window);
+
+} // namespace tovik
