@@ -553,6 +553,13 @@ TEST_F(KeyEditor, NewProposesTheFirstFreeNameAndTheRenameBoxCommits) {
         clickId(km::kNewMacro);
         ASSERT_TRUE(editor->renaming());
         EXPECT_TRUE(editor->renameEdit()->isVisible());
+        // Orange text on the dark field, as every edit of the editor.
+        for (QWidget* edit :
+             {static_cast<QWidget*>(editor->renameEdit()), static_cast<QWidget*>(editor->countEdit()),
+              static_cast<QWidget*>(editor->keysBox())}) {
+            EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 111, 0));
+            EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(45, 45, 45));
+        }
         EXPECT_EQ(editor->renameEdit()->geometry(), editor->control(221 + 3).qrect());
         EXPECT_EQ(editor->macros().itemText(3), ""); // named only when the box commits
         const QString expected = QString::fromUtf8(state().language == "en-US" ? "New Macro 2" : "宏定义2");
