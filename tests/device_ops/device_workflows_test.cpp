@@ -8,6 +8,8 @@
 #include "TovikHWI/DeviceSelection.h"
 #include "TovikHWI/LumarHWI.h"
 #include "device_ops/DeviceWorkflows.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/VirtualKeyboardFixture.h"
 
 using namespace tovik;
 using ::testing::ElementsAre;
@@ -20,31 +22,16 @@ using Payload = std::array<uint8_t, 64>;
 constexpr int32_t kHwA = 43;
 constexpr int32_t kHwF1 = 2;
 
-struct RecordingWindow : TovikWindow {
-    std::vector<uintptr_t> progress;
-    void post(uint32_t message, uintptr_t wParam, intptr_t) override {
-        if (message == WM_TRANSFER_PROGRESS) progress.push_back(wParam);
-    }
-};
+using tovik::test::RecordingWindow;
 
 // The model and a device on a fresh virtual keyboard that logs what it is sent.
-class WorkflowTest : public ::testing::Test {
+class WorkflowTest : public tovik::test::VirtualKeyboardFixture {
 protected:
     void SetUp() override { useKeyboard(""); }
-    void TearDown() override {
-        device.__closeDev();
-        SelectHidapi();
-    }
 
     void useKeyboard(const std::string& options) {
-        device.__closeDev();
-        std::string error;
-        ASSERT_TRUE(SelectVirtualKeyboard(options, error)) << error;
-        keyboard = CurrentVirtualKeyboard();
+        VirtualKeyboardFixture::useKeyboard(options);
         keyboard->setReportLog(true);
-        ASSERT_TRUE(device.__createDev());
-        state.buildKeyTables();
-        state.device = &device;
     }
 
     std::vector<Payload> written() const {
@@ -77,10 +64,6 @@ protected:
         state.hwCodes[slot] = hw;
         state.comboKeys[slot] = list;
     }
-
-    AppState state;
-    CLumarHWI device;
-    std::shared_ptr<VirtualKeyboardControl> keyboard;
 };
 
 std::vector<int32_t> arrayOf(const AppState& state, int32_t key, int32_t level) {
@@ -120,9 +103,9 @@ TEST_F(WorkflowTest, KeyWriteSendsEverySlotAndReportsProgress) {
     // Unassigned slots go out as empty keys.
     EXPECT_THAT(std::vector<uint8_t>(reports[34].begin(), reports[34].begin() + 6),
                 ElementsAre(0x00, 0xF0, 0x01, 34, 0x00, 0x00));
-    ASSERT_EQ(window.progress.size(), 168u);
-    EXPECT_EQ(window.progress.front(), 0u);
-    EXPECT_EQ(window.progress.back(), 167u);
+    ASSERT_EQ(window.progress().size(), 168u);
+    EXPECT_EQ(window.progress().front(), 0u);
+    EXPECT_EQ(window.progress().back(), 167u);
 }
 
 TEST_F(WorkflowTest, KeysReadBackAsTheReadRulesSay) {

@@ -12,6 +12,8 @@
 #include "TovikHWI/LumarHWI.h"
 #include "device_ops/DeviceGuard.h"
 #include "device_ops/TransferWorker.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/VirtualKeyboardFixture.h"
 
 using namespace tovik;
 using namespace std::chrono_literals;
@@ -21,25 +23,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
-struct Post {
-    uint32_t message;
-    uintptr_t wParam;
-    bool operator==(const Post&) const = default;
-};
-
-struct RecordingWindow : TovikWindow {
-    std::vector<Post> posts;
-    void post(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        EXPECT_EQ(lParam, 0);
-        posts.push_back({message, wParam});
-    }
-    std::vector<uintptr_t> progress() const {
-        std::vector<uintptr_t> out;
-        for (const auto& p : posts)
-            if (p.message == WM_TRANSFER_PROGRESS) out.push_back(p.wParam);
-        return out;
-    }
-};
+using Post = tovik::test::PostedMessage;
+using tovik::test::RecordingWindow;
 
 std::vector<uintptr_t> everySlot() {
     std::vector<uintptr_t> out;
@@ -48,23 +33,12 @@ std::vector<uintptr_t> everySlot() {
     return out;
 }
 
-class TransferWorkerTest : public ::testing::Test {
+class TransferWorkerTest : public tovik::test::VirtualKeyboardFixture {
 protected:
-    void TearDown() override {
-        device.__closeDev();
-        SelectHidapi();
-    }
-
     void useKeyboard(const std::string& options) {
-        device.__closeDev();
-        std::string error;
-        ASSERT_TRUE(SelectVirtualKeyboard(options, error)) << error;
-        keyboard = CurrentVirtualKeyboard();
-        ASSERT_TRUE(device.__createDev());
-        state.buildKeyTables();
+        VirtualKeyboardFixture::useKeyboard(options);
         state.deviceType = 1;
         state.resetToDefaults();
-        state.device = &device;
     }
 
     // Runs a worker on this thread; the pauses it asks for are recorded instead of slept.
@@ -76,9 +50,6 @@ protected:
         return window;
     }
 
-    AppState state;
-    CLumarHWI device;
-    std::shared_ptr<VirtualKeyboardControl> keyboard;
     std::vector<std::chrono::milliseconds> pauses;
 };
 

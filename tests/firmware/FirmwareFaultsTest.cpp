@@ -6,6 +6,8 @@
 #include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "model/Profile.h"
 #include "shell/LumarApp.h"
 #include "skin/FirmwareLayout.h"
+#include "tests/support/IntelHex.h"
 #include "tests/support/WindowTestSupport.h"
 
 namespace fw = tovik::layout::firmware;
@@ -29,22 +32,12 @@ QPoint centre(int id) {
     return {};
 }
 
-// One Intel HEX data record line with its checksum.
+// One Intel HEX data record of 16 bytes counting up from `fill`.
 std::string dataRecord(int address, int fill) {
-    std::vector<int> bytes{16, (address >> 8) & 0xff, address & 0xff, 0};
+    std::vector<uint8_t> data;
     for (int i = 0; i < 16; ++i)
-        bytes.push_back((fill + i) & 0xff);
-    int sum = 0;
-    for (int b : bytes)
-        sum += b;
-    bytes.push_back((0x100 - (sum & 0xff)) & 0xff);
-    std::string line = ":";
-    char hex[3];
-    for (int b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        line += hex;
-    }
-    return line + "\r\n";
+        data.push_back(static_cast<uint8_t>(fill + i));
+    return tovik::test::intelHexRecord(0, address, data) + "\r\n";
 }
 
 // An extended address record, `data` data records and the end record.
@@ -172,7 +165,7 @@ TEST_F(FirmwareFaults, UnpluggedMidwayTellsWhichRecordDidNotArriveInTheUsersLang
         chooseAndUpdate();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
         tovik::DeviceGuard::joinWorker();
-        QTest::qWait(10);
+        QCoreApplication::processEvents();
 
         EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(c.expected)});
         EXPECT_FALSE(keyboard->isPlugged());
@@ -216,7 +209,7 @@ TEST_F(FirmwareFaults, UnpluggedAfterTheWindowClosedEndsSilently) {
     click(*window, centre(fw::kClose));
     tovik::DeviceGuard::joinWorker();
     window.reset();
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
 
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(keyboard->firmwareRecords().size(), 500u);

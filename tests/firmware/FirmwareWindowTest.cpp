@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "firmware/LumarDialogFirmwareUpdate.h"
 #include "shell/LumarApp.h"
 #include "skin/FirmwareLayout.h"
+#include "tests/support/IntelHex.h"
 #include "tests/support/WindowTestSupport.h"
 
 namespace fw = tovik::layout::firmware;
@@ -34,29 +37,16 @@ QPoint centre(int id) {
     return {};
 }
 
-// One Intel HEX record line with its checksum.
-std::string record(int type, int address, const std::vector<int>& data) {
-    std::vector<int> bytes{static_cast<int>(data.size()), (address >> 8) & 0xff, address & 0xff, type};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    int sum = 0;
-    for (int b : bytes)
-        sum += b;
-    bytes.push_back((0x100 - (sum & 0xff)) & 0xff);
-    std::string line = ":";
-    char hex[3];
-    for (int b : bytes) {
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        line += hex;
-    }
-    return line + "\r\n";
+std::string record(int type, int address, const std::vector<uint8_t>& data) {
+    return tovik::test::intelHexRecord(type, address, data) + "\r\n";
 }
 
 // An extended address, two data records and the end record.
 std::string goodFirmware() {
-    std::vector<int> first, second;
+    std::vector<uint8_t> first, second;
     for (int i = 0; i < 16; ++i) {
-        first.push_back(i);
-        second.push_back(0xf0 - i);
+        first.push_back(static_cast<uint8_t>(i));
+        second.push_back(static_cast<uint8_t>(0xf0 - i));
     }
     return ":020000040800F2\r\n" + record(0, 0, first) + record(0, 16, second) + record(1, 0, {});
 }
@@ -210,14 +200,15 @@ TEST_F(FirmwareWindow, ClosingDuringADownloadLetsItFinishSilently) {
     open();
     std::string text = goodFirmware();
     for (int i = 0; i < 2000; ++i)
-        text.insert(text.size() - 13, record(0, 32 + 16 * (i % 1000), std::vector<int>(16, i & 0xff)));
+        text.insert(text.size() - 13, record(0, 32 + 16 * (i % 1000),
+                                             std::vector<uint8_t>(16, static_cast<uint8_t>(i & 0xff))));
     chooseAndUpdate(writeFile(text));
     click(*window, centre(fw::kClose));
     EXPECT_EQ(window->progress(), 0);
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_FALSE(window->isVisible());
     tovik::DeviceGuard::joinWorker();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(keyboard->firmwareRecords().size(), 2004u);
     EXPECT_FALSE(tovik::DeviceGuard::busy());

@@ -9,6 +9,7 @@
 
 #include "HidBackend.h"
 #include "TovikHWI/TovikWindow.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace tovik::hwi::test {
 
@@ -65,26 +66,7 @@ inline Payload payloadOf(const Report& report) {
     return p;
 }
 
-// A window that keeps what was posted to it.
-struct PostedMessage {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-    bool operator==(const PostedMessage&) const = default;
-};
-
-class RecordingWindow : public TovikWindow {
-public:
-    void post(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        posts.push_back({message, wParam, lParam});
-    }
-    std::vector<uintptr_t> progressValues() const {
-        std::vector<uintptr_t> values;
-        for (const auto& p : posts)
-            if (p.message == WM_TRANSFER_PROGRESS) values.push_back(p.wParam);
-        return values;
-    }
-    std::vector<PostedMessage> posts;
-};
+using tovik::test::PostedMessage;
+using tovik::test::RecordingWindow;
 
 } // namespace tovik::hwi::test

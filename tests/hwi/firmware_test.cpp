@@ -5,6 +5,7 @@
 
 #include "FirmwareDownload.h"
 #include "ScriptedTransport.h"
+#include "tests/support/IntelHex.h"
 
 using namespace tovik::hwi;
 using namespace tovik::hwi::test;
@@ -13,27 +14,12 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// An Intel HEX record line (without line end) for the bytes before the checksum.
-std::string record(std::vector<uint8_t> bytes) {
-    unsigned sum = 0;
-    for (uint8_t b : bytes)
-        sum += b;
-    bytes.push_back(static_cast<uint8_t>((0x100 - sum % 0x100) % 0x100));
-    static const char digits[] = "0123456789ABCDEF";
-    std::string line = ":";
-    for (uint8_t b : bytes) {
-        line += digits[b >> 4];
-        line += digits[b & 0xF];
-    }
-    return line;
-}
-
 std::string dataRecord(uint16_t address, std::size_t dataLength) {
     std::vector<uint8_t> bytes = {static_cast<uint8_t>(dataLength), static_cast<uint8_t>(address >> 8),
                                   static_cast<uint8_t>(address), 0x00};
     for (std::size_t i = 0; i < dataLength; ++i)
         bytes.push_back(static_cast<uint8_t>(i * 7));
-    return record(bytes);
+    return tovik::test::intelHexLine(bytes);
 }
 
 const std::string kAddress = ":020000040800F2";
@@ -66,7 +52,7 @@ TEST_F(FirmwareTest, ThreeRecordsSendThreeReportsAndPostFiftyHundredHundredFifty
     EXPECT_EQ(script->written[1][3], 0x10);
     EXPECT_EQ(script->written[1][3 + 4 + 15], 15 * 7);
 
-    EXPECT_THAT(window.progressValues(), ElementsAre(50, 100, 150));
+    EXPECT_THAT(window.progress(), ElementsAre(50, 100, 150));
     EXPECT_THAT(window.posts, Each(::testing::Field(&PostedMessage::lParam, 0)));
 }
 
@@ -83,14 +69,14 @@ TEST_F(FirmwareTest, EveryLineEndSendsEveryRecord) {
         window.posts.clear();
         EXPECT_TRUE(download(text));
         EXPECT_EQ(script->written.size(), 3u);
-        EXPECT_THAT(window.progressValues(), ElementsAre(50, 100, 150));
+        EXPECT_THAT(window.progress(), ElementsAre(50, 100, 150));
     }
 }
 
 TEST_F(FirmwareTest, SingleRecordWithoutLineEndIsSent) {
     EXPECT_TRUE(download(kEnd));
     EXPECT_EQ(script->written.size(), 1u);
-    EXPECT_THAT(window.progressValues(), ElementsAre(150));
+    EXPECT_THAT(window.progress(), ElementsAre(150));
 }
 
 TEST_F(FirmwareTest, LowerCaseDigitsDecodeLikeUpperCase) {
@@ -108,7 +94,7 @@ TEST_F(FirmwareTest, EmptyLineEndsTheDownload) {
     const FirmwareResult result = download(text);
     EXPECT_TRUE(result);
     EXPECT_EQ(script->written.size(), 2u);
-    EXPECT_THAT(window.progressValues(), ElementsAre(75, 150));
+    EXPECT_THAT(window.progress(), ElementsAre(75, 150));
 }
 
 TEST_F(FirmwareTest, RecordOfSixtyTwoBytesFillsTheReport) {
@@ -172,7 +158,7 @@ TEST_F(FirmwareTest, FailedWriteStopsWithTheLineThatWasNotSent) {
     EXPECT_EQ(result.line, 2);
     EXPECT_EQ(result.recordsSent, 1);
     EXPECT_EQ(script->written.size(), 1u);
-    EXPECT_THAT(window.progressValues(), ElementsAre(50));
+    EXPECT_THAT(window.progress(), ElementsAre(50));
 }
 
 TEST_F(FirmwareTest, ProgressRisesToOneHundredFiftyWithoutWindow) {
@@ -182,5 +168,5 @@ TEST_F(FirmwareTest, ProgressRisesToOneHundredFiftyWithoutWindow) {
     EXPECT_TRUE(downloadFirmware(util, text, nullptr));
     EXPECT_EQ(script->written.size(), 7u);
     ASSERT_TRUE(download(text));
-    EXPECT_THAT(window.progressValues(), ElementsAre(21, 42, 64, 85, 107, 128, 150));
+    EXPECT_THAT(window.progress(), ElementsAre(21, 42, 64, 85, 107, 128, 150));
 }

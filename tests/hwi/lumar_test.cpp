@@ -75,7 +75,7 @@ TEST_F(LumarTest, EmptyTableWritesAllKeysBetweenBeginAndEnd) {
 
     std::vector<uintptr_t> slots(168);
     std::iota(slots.begin(), slots.end(), 0);
-    EXPECT_THAT(window.progressValues(), ElementsAreArray(slots));
+    EXPECT_THAT(window.progress(), ElementsAreArray(slots));
     EXPECT_THAT(window.posts, Each(::testing::Field(&PostedMessage::lParam, 0)));
 }
 
@@ -111,8 +111,7 @@ TEST_F(LumarTest, FailedWriteEndsTheKeyWriteAtOnce) {
         EXPECT_FALSE(lumar.writeKeysToDev(&w)) << c.writesAccepted;
         EXPECT_EQ(script->written.size(), static_cast<std::size_t>(c.writesAccepted));
         // Progress only for keys that went out.
-        EXPECT_EQ(w.progressValues().size(),
-                  static_cast<std::size_t>(std::clamp(c.writesAccepted - 1, 0, 168)));
+        EXPECT_EQ(w.progress().size(), static_cast<std::size_t>(std::clamp(c.writesAccepted - 1, 0, 168)));
     }
 }
 
@@ -133,7 +132,7 @@ TEST_F(LumarTest, KeyReadStoresRecordsAndTakesAMacrosSecondPacketWhateverItLooks
     script->replies = {payload({0x00, 0xF0, 0x01, 0x05, 0x00, 0x02, 0xE0, 0x06}), packets[0], packets[1],
                        payload({0x00, 0xF0, 0x01, 0x06, 0x01, 0x01, 0x2C, 0x01, 0x09}), payload({0xF6})};
     ASSERT_TRUE(lumar.readKeysFromDev(&window));
-    EXPECT_THAT(window.progressValues(), ElementsAre(4, 167, 5));
+    EXPECT_THAT(window.progress(), ElementsAre(4, 167, 5));
 
     const auto* n = dynamic_cast<const CNormalKeyDefine*>(lumar.key(4));
     ASSERT_NE(n, nullptr);

@@ -152,8 +152,8 @@ TEST_F(LumarHWITest, EmptyTableWritesOneHundredSeventyReports) {
     EXPECT_EQ(payloads[0], payload({0x00, 0xF1}));
     EXPECT_EQ(payloads[168], payload({0x00, 0xF0, 0x02, 0x54, 0x00, 0x00}));
     EXPECT_EQ(payloads[169][1], 0xF6);
-    EXPECT_EQ(window.progressValues().size(), 168u);
-    EXPECT_EQ(window.progressValues().back(), 167u);
+    EXPECT_EQ(window.progress().size(), 168u);
+    EXPECT_EQ(window.progress().back(), 167u);
 }
 
 TEST_F(LumarHWITest, NormalArrayBecomesItsKeyRecord) {
@@ -380,7 +380,7 @@ TEST_F(LumarHWITest, FirmwareGoesToTheKeyboardRecordByRecord) {
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0], payload({0x00, 0x3A, 0x02, 0x00, 0x00, 0x04, 0x08, 0x00, 0xF2}));
     EXPECT_TRUE(keyboard->checkFirmware().ok) << keyboard->checkFirmware().problem;
-    EXPECT_THAT(window.progressValues(), ElementsAre(50, 100, 150));
+    EXPECT_THAT(window.progress(), ElementsAre(50, 100, 150));
 
     keyboard->clearReportLog();
     const FirmwareResult refused =

@@ -77,7 +77,7 @@ TEST_F(KeyCodes, Labels) {
 
 TEST_F(KeyCodes, DelayLabelsAreExactlyBracketDigitsMs) {
     const std::pair<const char*, bool> cases[] = {
-        {"[50 ms]", true}, {"[0 ms]", true},   {"[ ms]", false},  {"[5x ms]", false},
+        {"[50 ms]", true}, {"[0 ms]", true},  {"[ ms]", false},  {"[5x ms]", false},
         {"50 ms]", false}, {"[50 ms", false}, {"[50ms]", false}, {"A  \u2193\u2193", false},
     };
     for (const auto& [text, delay] : cases)

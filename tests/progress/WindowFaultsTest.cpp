@@ -18,6 +18,8 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -269,7 +271,7 @@ TEST_F(WindowFaults, TheMonitorTellsTheUnplugOnceAndAWorkerOutlivingTheWindowsIs
     window.reset();
     gate.open();
     tovik::DeviceGuard::joinWorker();
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(countOf(kDisconnected), 1);
     EXPECT_EQ(countOf(kOk), 0);
