@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "device_ops/TransferWorker.h"
-#include "progress/LumarDialogProgress.h"
 #include "skin/BacklightLayout.h"
 #include "skin/MessageBox.h"
 
@@ -44,9 +43,6 @@ CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state,
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
     services.chooseColor = chooseColorFrom;
-    services.runTransfer = [this](QWidget* parent, tovik::TransferMode mode) {
-        return runProgressTransfer(parent, state_, this->resources(), mode);
-    };
     setupWindow();
     fillControls();
     colorTable_ = state_.areas;
@@ -159,6 +155,7 @@ void CLumarDialogBkLightSettings::setDefault() {
 }
 
 void CLumarDialogBkLightSettings::read() {
+    if (!services.runTransfer) return;
     const TransferResult result = services.runTransfer(this, tovik::TransferMode::ReadLight);
     // A read that did not end leaves the editor's colours as they were.
     if (result == TransferResult::Ok) colorTable_ = state_.areas;
@@ -167,6 +164,7 @@ void CLumarDialogBkLightSettings::read() {
 }
 
 void CLumarDialogBkLightSettings::write() {
+    if (!services.runTransfer) return;
     // The edited colours stay in the model even when the transfer fails.
     state_.areas = colorTable_;
     showTransferEnd(services.runTransfer(this, tovik::TransferMode::WriteLight));

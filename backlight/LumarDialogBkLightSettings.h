@@ -23,7 +23,7 @@ public:
         std::function<void(QWidget* parent, const QString& text)> message;
         // The colour chooser, opened with an initial colour; nothing when cancelled.
         std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)> chooseColor;
-        // Runs a backlight transfer behind the progress window.
+        // Runs a backlight transfer behind the progress window; whoever opens the editor connects it.
         std::function<TransferResult(QWidget* parent, tovik::TransferMode mode)> runTransfer;
     };
 

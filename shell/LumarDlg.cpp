@@ -98,6 +98,9 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& 
     };
     hooks.openBacklightEditor = [this](CLumarDlg& owner) {
         CLumarDialogBkLightSettings editor(state_, this->resources(), &owner);
+        editor.services.runTransfer = [this](QWidget* parent, tovik::TransferMode mode) {
+            return runProgressTransfer(parent, state_, this->resources(), mode);
+        };
         editor.exec();
     };
     hooks.openFirmwareDialog = [this](CLumarDlg& owner) {

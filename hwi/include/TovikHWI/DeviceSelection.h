@@ -76,9 +76,9 @@ public:
     virtual bool saveState(std::string& error) = 0;
 };
 
-// Uses the virtual keyboard with an option string (see VIRTUAL_KEYBOARD.md); the empty string
-// gives the defaults. False, with the previous selection kept and error set, for a bad string
-// or a state file that cannot be read.
+// Uses the virtual keyboard with an option string (its grammar is in the README, "The virtual keyboard"); the
+// empty string gives the defaults. False, with the previous selection kept and error set, for a bad string or
+// a state file that cannot be read.
 TOVIKHWI_EXPORT bool SelectVirtualKeyboard(std::string_view options, std::string& error);
 // Goes back to the real keyboard through hidapi.
 TOVIKHWI_EXPORT void SelectHidapi();

@@ -45,6 +45,7 @@ TOVIKHWI_EXPORT void UninstallHook();
 // The hook procedure: while capturing, posts the event to the hook window and returns 1 (the
 // event is swallowed); otherwise, or for a missing record, returns 0 (the event passes on).
 TOVIKHWI_EXPORT intptr_t KeyBoardProc(int code, uintptr_t message, const KBDLLHOOKSTRUCT* event);
+// Whether a capture runs.
 TOVIKHWI_EXPORT bool IsHookInstalled();
 
 // The virtual-key code and extended-key flag of a physical key.

@@ -39,14 +39,18 @@ public:
 
     // True when a device is open afterwards; on false, lastOpenError() says why.
     bool __createDev();
+    // Always true; closing a closed device does nothing.
     bool __closeDev();
     tovik::hwi::OpenError lastOpenError() const { return openError; }
     bool isOpen() const;
 
+    // Whether a keyboard is present now (discovery only; the open device is not touched).
     bool DetectDevice();
+    // The type 1..5 by the product id of the vendor's first interface 1; 0 when there is none or its
+    // product is not one of ours.
     int DetectDeviceType();
 
-    // Empties all 168 key slots.
+    // Empties all 168 key slots; false without an open device.
     bool prepare();
     // layer 0 or 1, key 1 to 84. Stores the definition the array describes; false, with the
     // slot unchanged, when the array is outside the format or shorter than it says.
@@ -58,13 +62,20 @@ public:
     // Stores the low 8 bits of the first 252 entries and sends the area to the keyboard;
     // true only when every report went out.
     bool setKeyboardLightArea(std::span<const int32_t> area);
+    // Copies the 252 stored light bytes; false, with `area` untouched, when it holds fewer entries.
     bool getKeyboardLightArea(std::span<int32_t> area) const;
 
+    // Sends the begin report, the 168 slots and the end report, posting progress per slot to `window`;
+    // false when a report did not go out (the keyboard then holds part of the keys).
     bool writeKeyConfigurationToDev(TovikWindow* window);
+    // Reads the key records into the key table; false, when a report is refused or the keyboard stops
+    // answering, with the table holding what was read until then.
     bool readKeyDefinationFromDev(TovikWindow* window);
+    // Reads the light area into the stored light bytes; false when the keyboard did not give all of it.
     bool readKeyLightFromDev();
 
-    // The whole Intel HEX text is checked before the first record goes out.
+    // The whole Intel HEX text is checked before the first record goes out. On failure the result
+    // names the error and the line; nothing was sent when the text was refused.
     tovik::hwi::FirmwareResult WriteFirmwareToKeyboard(std::string_view text, TovikWindow* window);
     // The firmware version as UTF-8; `text` is unchanged on failure.
     bool ReadKeyboardVersion(std::string& text);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Fails when a tracked C++ file differs from what clang-format makes of it with the project's
+# .clang-format, and names the files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+bad=()
+for f in "${files[@]}"; do
+    clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
+done
+if ((${#bad[@]})); then
+    echo "Not formatted with clang-format (run clang-format -i on them):" >&2
+    printf '  %s\n' "${bad[@]}" >&2
+    exit 1
+fi
+echo "All ${#files[@]} C++ files formatted."

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The include graph between the code's folders, from the include lines (written from the repository
+# root, so every arrow shows): prints "from -> to (count)" for each arrow, and with --check fails on
+# an arrow the layout does not allow, which would point up.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What each folder may include besides itself; TovikHWI/ is the device library's exported headers.
+declare -A allowed=(
+  [app]="shell device_ops hwi model skin"
+  [shell]="keymap backlight firmware progress skin device_ops model xml hwi"
+  [keymap]="skin device_ops model hwi"
+  [backlight]="skin device_ops model hwi"
+  [firmware]="skin device_ops model hwi"
+  [progress]="skin device_ops model hwi"
+  [skin]="hwi"
+  [device_ops]="model xml hwi"
+  [model]="xml"
+  [xml]=""
+  [hwi]=""
+  [cli]="device_ops model xml hwi"
+  [resources]="skin"
+)
+
+arrows=$(for from in "${!allowed[@]}"; do
+  [ -d "$from" ] || continue
+  grep -rhoE '^#include "[A-Za-z_]+/' --include='*.cpp' --include='*.h' "$from" |
+    sed -E 's/^#include "([A-Za-z_]+)\//\1/' | sed 's/^TovikHWI$/hwi/' |
+    while read -r to; do [ "$to" = "$from" ] || echo "$from -> $to"; done
+done | sort | uniq -c | awk '{print $2, $3, $4, "(" $1 ")"}')
+
+echo "$arrows"
+[ "${1:-}" = "--check" ] || exit 0
+bad=0
+while read -r from _ to _; do
+  [ -n "$from" ] || continue
+  case " ${allowed[$from]} " in
+    *" $to "*) ;;
+    *) echo "not allowed: $from -> $to" >&2; bad=1 ;;
+  esac
+done <<< "$arrows"
+exit $bad
