@@ -387,8 +387,8 @@ int main(int argc, char** argv) {
     for (const auto& row : layout::kPictures) {
         QImage image = drawKeyMapPicture(row.id);
         if (image.isNull()) {
-            const auto drawer =
-                std::find_if(kDrawers.begin(), kDrawers.end(), [&](auto& d) { return d.id == row.id && d.draw; });
+            const auto drawer = std::find_if(kDrawers.begin(), kDrawers.end(),
+                                             [&](auto& d) { return d.id == row.id && d.draw; });
             if (drawer == kDrawers.end()) {
                 std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
                 return 1;
