@@ -14,6 +14,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCheck.h"
 #include "cli/TerminalProgress.h"
+#include "cli/UdevRule.h"
 #include "device_ops/DeviceWorkflows.h"
 #include "device_ops/FirmwareUpdate.h"
 #include "device_ops/TransferWorker.h"
@@ -30,20 +31,6 @@ constexpr int kLastKeyProgress = 167; // progress value of the last key slot
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "tovikctl: %s\n", message.c_str());
-}
-
-// Where the udev rule may have been installed.
-constexpr const char* kUdevRulePaths[] = {
-    "/etc/udev/rules.d/70-tovik.rules",
-    "/usr/lib/udev/rules.d/70-tovik.rules",
-    "/lib/udev/rules.d/70-tovik.rules",
-    "/usr/local/lib/udev/rules.d/70-tovik.rules",
-};
-
-bool udevRuleInstalled() {
-    for (const char* path : kUdevRulePaths)
-        if (std::ifstream(path)) return true;
-    return false;
 }
 
 struct OpenErrorText {
@@ -66,9 +53,10 @@ const OpenErrorText& openErrorText(OpenError error) {
 }
 
 std::string permissionAdvice() {
-    return udevRuleInstalled() ? "the udev rule is installed: plug the keyboard in again"
-                               : "the udev rule is not installed: run 'cmake --install' as root, then plug "
-                                 "the keyboard in again";
+    const UdevRuleState rule = findUdevRule();
+    if (rule.active) return "the udev rule is installed: plug the keyboard in again";
+    return rule.installed ? "the udev rule is installed where udev does not read it: run 'tovikctl doctor'"
+                          : "the udev rule is not installed: run 'tovikctl doctor'";
 }
 
 // Chooses the backend and the trace; a bad option string is bad usage.
@@ -121,6 +109,9 @@ struct Session {
 bool importInto(AppState& state, const std::string& in) {
     const ProfileResult result = importProfile(state, in);
     if (!result) fail("cannot read the profile " + in + ": " + result.reason);
+    // A file that was still read: what was read past or skipped, for the user to see.
+    for (const auto& warning : result.warnings)
+        fail("warning: " + in + ": " + warning);
     return result.ok();
 }
 
@@ -328,6 +319,7 @@ int listKeys() {
 int doctor(const GlobalOptions& global) {
     int exitCode = kSuccess;
     if (!selectDevice(global, exitCode)) return exitCode;
+    std::printf("%s", udevRuleAdvice(findUdevRule()).c_str());
     const auto keyboards = ListKeyboards();
     if (keyboards.empty()) {
         std::printf("No keyboard found: no configuration interface of a known keyboard is present.\n"
@@ -340,7 +332,9 @@ int doctor(const GlobalOptions& global) {
         std::printf("Keyboard found at %s (product %04x, type %d), but it cannot be opened: %s.\n",
                     keyboards.front().path.c_str(), keyboards.front().productId, keyboards.front().type,
                     openErrorText(error).text);
-        if (error == OpenError::PermissionDenied) std::printf("The %s.\n", permissionAdvice().c_str());
+        // Without an active rule, what to do about it was said first.
+        if (error == OpenError::PermissionDenied && findUdevRule().active)
+            std::printf("The udev rule is installed: plug the keyboard in again.\n");
         if (error == OpenError::Busy) std::printf("Close the other program that uses the keyboard.\n");
         return openErrorText(error).exitCode;
     }

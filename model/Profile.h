@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model/AppState.h"
 
@@ -20,6 +21,9 @@ enum class ProfileStatus {
 struct ProfileResult {
     ProfileStatus status = ProfileStatus::Ok;
     std::string reason; // English, one line, empty on success: "Cannot read the profile: " + reason
+    // Import: what was read past or skipped in a file that was still read, one English line
+    // each ("line 12: ..."), in file order.
+    std::vector<std::string> warnings;
 
     bool ok() const { return status == ProfileStatus::Ok; }
     explicit operator bool() const { return ok(); }
