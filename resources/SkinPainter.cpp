@@ -27,6 +27,8 @@ namespace sb = tovik::layout::scroll_bar_skin;
 
 // The backlight editor's and the firmware window's pictures (DialogPictures.cpp).
 QImage drawDialogPicture(int id);
+// The key assignment editor's pages (KeyMapPictures.cpp).
+QImage drawKeyMapPicture(int id);
 
 using namespace tovik::skin;
 
@@ -359,13 +361,16 @@ int main(int argc, char** argv) {
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/\">\n";
     for (const auto& row : layout::kPictures) {
-        const auto drawer =
-            std::find_if(kDrawers.begin(), kDrawers.end(), [&](auto& d) { return d.id == row.id; });
-        if (drawer == kDrawers.end()) {
-            std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
-            return 1;
+        QImage image = drawKeyMapPicture(row.id);
+        if (image.isNull()) {
+            const auto drawer = std::find_if(kDrawers.begin(), kDrawers.end(),
+                                             [&](auto& d) { return d.id == row.id && d.draw; });
+            if (drawer == kDrawers.end()) {
+                std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
+                return 1;
+            }
+            image = drawer->draw();
         }
-        const QImage image = drawer->draw();
         if (image.width() != row.size.width || image.height() != row.size.height) {
             std::fprintf(stderr, "tovik_skin_painter: picture %d has the wrong size\n", row.id);
             return 1;

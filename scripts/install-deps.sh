@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
+  libxtst-dev
 )
 
 missing=()

@@ -14,6 +14,7 @@
 
 #include "backlight/LumarDialogBkLightSettings.h"
 #include "firmware/LumarDialogFirmwareUpdate.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/Profile.h"
 #include "progress/KeyRefusalText.h"
 #include "progress/LumarDialogProgress.h"
@@ -92,6 +93,10 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& 
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
         return runProgressTransfer(&owner, state_, this->resources(), mode);
+    };
+    hooks.openKeyEditor = [this](CLumarDlg& owner) {
+        CLumarDialogKeyMapSettings editor(state_, device_, this->resources(), &owner);
+        editor.exec();
     };
     hooks.openBacklightEditor = [this](CLumarDlg& owner) {
         CLumarDialogBkLightSettings editor(state_, this->resources(), &owner);

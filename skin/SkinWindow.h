@@ -69,6 +69,8 @@ public:
 protected:
     // Colour key, size from the background picture, position over the owner or the screen's work area.
     void setupWindow(bool centreOverOwner = true);
+    // Windows that show several pages change their three pictures with the page.
+    void setPictures(Pictures pictures) { pictures_ = pictures; }
 
     // Window-specific parts of the shared behaviour.
     virtual void preparePaint() {}
