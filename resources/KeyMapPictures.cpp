@@ -24,28 +24,6 @@ const QColor kWell{0x12, 0x14, 0x17};
 const QColor kRowHover{0x2c, 0x3a, 0x48};
 const QColor kRowSelected{0x1f, 0x6a, 0x96};
 
-void drawPanel(QPainter& p) {
-    const auto size = km::kSize;
-    p.fillRect(0, 0, size.width, size.height, kP.key);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, size.width, size.height), 14, 14);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QLinearGradient g(0, 0, 0, size.height);
-    g.setColorAt(0, kP.panelTop);
-    g.setColorAt(1, kP.panelBottom);
-    p.fillPath(outline, g);
-    p.save();
-    p.setClipPath(outline);
-    p.fillRect(0, 0, size.width, kHeader, kP.header);
-    p.fillRect(0, kHeader, size.width, 1, kP.border);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(kP.border, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0.75, 0.75, size.width - 1.5, size.height - 1.5), 14, 14);
-    p.restore();
-    p.setRenderHint(QPainter::Antialiasing, true);
-}
-
 // The sheet under the tabs that holds the page's controls.
 void drawSheet(QPainter& p) {
     fillGradient(p, QRectF(20, 92, 570, 226), 8, QColor(0x22, 0x25, 0x2b), QColor(0x1b, 0x1d, 0x22),
@@ -450,9 +428,9 @@ void drawPageWells(QPainter& p, int page) {
 }
 
 QImage pagePicture(int page, Face face) {
-    QImage image(km::kSize.width, km::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(km::kSize);
     QPainter p(&image);
-    drawPanel(p);
+    drawPanel(p, km::kSize, 14, kHeader);
     drawSheet(p);
     drawPageWells(p, page);
     for (const auto& c : km::controls()) {
@@ -460,7 +438,8 @@ QImage pagePicture(int page, Face face) {
         if (owner != 0 && owner != page) continue;
         drawControl(p, c, face, page);
     }
-    return image;
+    p.end();
+    return onColourKey(image, kP.key, kP.border);
 }
 
 } // namespace
