@@ -1,12 +1,14 @@
 // Tovik: configures the keyboard's keys, macros and backlight.
 //
-//   Tovik [--virtual-keyboard[=OPTIONS]] [--trace FILE]
+//   Tovik [--virtual-keyboard[=OPTIONS]] [--trace FILE] [--help] [--version]
 
 #include <QMessageBox>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "TovikHWI/DeviceSelection.h"
+#include "app/Usage.h"
 #include "device_ops/DeviceGuard.h"
 #include "shell/LumarApp.h"
 #include "shell/LumarDlg.h"
@@ -53,6 +55,10 @@ bool selectKeyboard(int argc, char** argv, QString& problem) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto usage = tovik::app::usageRequested(argc, argv)) {
+        std::fputs(usage->c_str(), stdout);
+        return 0;
+    }
     CLumarApp app(argc, argv);
     // The main window ends the program itself, also while it is hidden in the tray.
     app.setQuitOnLastWindowClosed(false);

@@ -177,6 +177,11 @@ void CLumarDialogBkLightSettings::confirm() {
 }
 
 void CLumarDialogBkLightSettings::showTransferEnd(TransferResult result) {
+    // Without the keyboard there is nothing left to edit; the main window tells the removal.
+    if (result == TransferResult::Disconnected) {
+        reject();
+        return;
+    }
     if (const auto message = transferEndText(*this, result)) services.message(this, *message);
 }
 

@@ -14,6 +14,8 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCheck.h"
 #include "cli/TerminalProgress.h"
+#include "cli/UdevRule.h"
+#include "cli/Verify.h"
 #include "device_ops/DeviceWorkflows.h"
 #include "device_ops/FirmwareUpdate.h"
 #include "device_ops/TransferWorker.h"
@@ -30,20 +32,6 @@ constexpr int kLastKeyProgress = 167; // progress value of the last key slot
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "tovikctl: %s\n", message.c_str());
-}
-
-// Where the udev rule may have been installed.
-constexpr const char* kUdevRulePaths[] = {
-    "/etc/udev/rules.d/70-tovik.rules",
-    "/usr/lib/udev/rules.d/70-tovik.rules",
-    "/lib/udev/rules.d/70-tovik.rules",
-    "/usr/local/lib/udev/rules.d/70-tovik.rules",
-};
-
-bool udevRuleInstalled() {
-    for (const char* path : kUdevRulePaths)
-        if (std::ifstream(path)) return true;
-    return false;
 }
 
 struct OpenErrorText {
@@ -66,9 +54,10 @@ const OpenErrorText& openErrorText(OpenError error) {
 }
 
 std::string permissionAdvice() {
-    return udevRuleInstalled() ? "the udev rule is installed: plug the keyboard in again"
-                               : "the udev rule is not installed: run 'cmake --install' as root, then plug "
-                                 "the keyboard in again";
+    const UdevRuleState rule = findUdevRule();
+    if (rule.active) return "the udev rule is installed: plug the keyboard in again";
+    return rule.installed ? "the udev rule is installed where udev does not read it: run 'tovikctl doctor'"
+                          : "the udev rule is not installed: run 'tovikctl doctor'";
 }
 
 // Chooses the backend and the trace; a bad option string is bad usage.
@@ -121,6 +110,9 @@ struct Session {
 bool importInto(AppState& state, const std::string& in) {
     const ProfileResult result = importProfile(state, in);
     if (!result) fail("cannot read the profile " + in + ": " + result.reason);
+    // A file that was still read: what was read past or skipped, for the user to see.
+    for (const auto& warning : result.warnings)
+        fail("warning: " + in + ": " + warning);
     return result.ok();
 }
 
@@ -235,6 +227,29 @@ int checkProfile(const std::string& in, const std::string& normalizeTo) {
     return kBadInput;
 }
 
+// One line naming the key, its layer and why the keyboard cannot take it.
+std::string refusalLine(const KeyRefusal& refusal) {
+    struct Reason {
+        RefusalReason reason;
+        const char* before; // the value follows, then `after` and the limit unless nullptr
+        const char* after;
+    };
+    static constexpr Reason kReasons[] = {
+        {RefusalReason::TooManyComboCodes, "the combination has ", " codes, the keyboard takes at most "},
+        {RefusalReason::TooManyEmulationCodes, "the emulation has ", " codes, the keyboard takes at most "},
+        {RefusalReason::UnknownMacroPlayMode, "the macro play mode is unknown: ", nullptr},
+        {RefusalReason::MacroTooLong, "the macro has ", " steps, the keyboard takes at most "},
+    };
+    std::string line = std::string(refusal.layer == 0 ? "top layer" : "Fn layer") + ", key " +
+                       std::to_string(refusal.key) + ": ";
+    for (const auto& r : kReasons) {
+        if (r.reason != refusal.reason) continue;
+        line += r.before + std::to_string(refusal.value);
+        if (r.after) line += r.after + std::to_string(refusal.limit);
+    }
+    return line + "; nothing was sent";
+}
+
 // The program's transfer plan with the terminal as its progress window. Key transfers draw a bar; a
 // failed step is told with how far the keys got.
 int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
@@ -253,8 +268,13 @@ int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
     for (const auto& t : kTexts)
         if (t.mode == mode) texts = &t;
     TerminalProgress progress(texts->bar ? texts->bar : "", kLastKeyProgress, texts->bar ? stderr : nullptr);
-    const TransferStep failed = runTransfer(mode, job, progress, waits);
+    KeyRefusal refusal;
+    const TransferStep failed = runTransfer(mode, job, progress, waits, &refusal);
     progress.finish();
+    if (failed == TransferStep::Refused) {
+        fail(refusalLine(refusal));
+        return kBadInput;
+    }
     if (failed == TransferStep::First)
         return texts->bar ? transferFailed(texts->first, &progress, kLastKeyProgress + 1)
                           : transferFailed(texts->first);
@@ -262,9 +282,10 @@ int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
     return kSuccess;
 }
 
-int writeKeys(const GlobalOptions& global, const std::string& in) {
-    return withProfileOnKeyboard(global, in, [&global](AppState& profile) {
-        return runPlan(TransferMode::WriteKeys, profile, global.waits);
+int writeKeys(const GlobalOptions& global, const std::string& in, bool verify) {
+    return withProfileOnKeyboard(global, in, [&global, verify](AppState& profile) {
+        const int status = runPlan(TransferMode::WriteKeys, profile, global.waits);
+        return status == kSuccess && verify ? verifyKeys(profile) : status;
     });
 }
 
@@ -328,6 +349,7 @@ int listKeys() {
 int doctor(const GlobalOptions& global) {
     int exitCode = kSuccess;
     if (!selectDevice(global, exitCode)) return exitCode;
+    std::printf("%s", udevRuleAdvice(findUdevRule()).c_str());
     const auto keyboards = ListKeyboards();
     if (keyboards.empty()) {
         std::printf("No keyboard found: no configuration interface of a known keyboard is present.\n"
@@ -340,7 +362,9 @@ int doctor(const GlobalOptions& global) {
         std::printf("Keyboard found at %s (product %04x, type %d), but it cannot be opened: %s.\n",
                     keyboards.front().path.c_str(), keyboards.front().productId, keyboards.front().type,
                     openErrorText(error).text);
-        if (error == OpenError::PermissionDenied) std::printf("The %s.\n", permissionAdvice().c_str());
+        // Without an active rule, what to do about it was said first.
+        if (error == OpenError::PermissionDenied && findUdevRule().active)
+            std::printf("The udev rule is installed: plug the keyboard in again.\n");
         if (error == OpenError::Busy) std::printf("Close the other program that uses the keyboard.\n");
         return openErrorText(error).exitCode;
     }

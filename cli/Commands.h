@@ -20,7 +20,8 @@ int listKeyboards(const GlobalOptions& global);
 int showVersion(const GlobalOptions& global);
 int exportDefaults(int type, const std::string& out);
 int checkProfile(const std::string& in, const std::string& normalizeTo);
-int writeKeys(const GlobalOptions& global, const std::string& in);
+// With verify, the keys are read back afterwards and compared (Verify.h).
+int writeKeys(const GlobalOptions& global, const std::string& in, bool verify = false);
 int readKeys(const GlobalOptions& global, const std::string& out);
 int writeLight(const GlobalOptions& global, const std::string& in);
 int readLight(const GlobalOptions& global, const std::string& out);

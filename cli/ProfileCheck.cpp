@@ -15,6 +15,10 @@ constexpr std::size_t kMaxEmulationKeys = 6;
 constexpr std::size_t kMaxMacroStepsTimed = 1600;   // with the fixed interval
 constexpr std::size_t kMaxMacroStepsRecorded = 799; // with recorded delays (delay items count)
 constexpr int32_t kMaxEmulationDelay = 6000;
+// What a macro record holds: a repeat count in one byte, delays and the interval in two.
+constexpr int32_t kMaxMacroCycles = 255;
+constexpr int32_t kMaxMacroInterval = 60000;
+constexpr int64_t kMaxStepDelay = 65535;
 
 // Codes each single-code kind may carry.
 struct CodeRange {
@@ -38,6 +42,15 @@ bool codeFitsKind(AssignKind kind, int32_t hw) {
     return false;
 }
 
+// The milliseconds of a delay item "[%d ms]", or -1 for any other text.
+int64_t delayOfItem(std::string_view text) {
+    if (!isDelayLabel(text)) return -1;
+    const std::string_view digits = text.substr(1, text.size() - 5);
+    int64_t value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value >= 0 ? value : -1;
+}
+
 std::string where(int32_t key, int32_t level) {
     return std::string(level == 0 ? "top layer" : "Fn layer") + ", key " + std::to_string(key) + ": ";
 }
@@ -46,8 +59,14 @@ void checkItems(const AppState& state, const ViewList& list, bool delaysAllowed,
                 std::vector<std::string>& problems) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string& item = list.items()[i];
-        const bool delay = isDelayLabel(item);
-        if (delay && delaysAllowed) continue;
+        const int64_t ms = delayOfItem(item);
+        const bool delay = ms >= 0;
+        if (delay && delaysAllowed) {
+            if (ms > kMaxStepDelay)
+                problems.push_back(at + "item " + std::to_string(i + 1) + " \"" + item +
+                                   "\" is longer than the 65535 ms a delay can be");
+            continue;
+        }
         if (delay || state.valueForLabel(item) == 0)
             problems.push_back(at + "item " + std::to_string(i + 1) + " \"" + item +
                                "\" is no key name and would be sent as 0");
@@ -97,6 +116,12 @@ std::vector<std::string> checkConfiguration(const AppState& state) {
                 if (list.PlayMode < 0 || list.PlayMode > 2)
                     problems.push_back(at + "macro play mode " + std::to_string(list.PlayMode) +
                                        " is unknown");
+                if (list.PlayMode == 0 && (list.Cycles < 1 || list.Cycles > kMaxMacroCycles))
+                    problems.push_back(at + "macro repeat count " + std::to_string(list.Cycles) +
+                                       " is outside 1 to 255");
+                if (list.IsAutoInterval && (list.Delay < 0 || list.Delay > kMaxMacroInterval))
+                    problems.push_back(at + "macro interval " + std::to_string(list.Delay) +
+                                       " ms is outside 0 to 60000");
                 break;
             default:
                 if (!codeFitsKind(static_cast<AssignKind>(mode), hw))

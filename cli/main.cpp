@@ -1,18 +1,21 @@
 // tovikctl: the keyboard's transfers and profiles from the command line.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "cli/Commands.h"
+#include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
 
 using namespace tovik::cli;
 
 int main(int argc, char** argv) {
-    CLI::App app{"tovikctl: configure the keyboard and its profiles from the command line"};
+    CLI::App app{"tovikctl: configure the keyboard and its profiles from the command line", "tovikctl"};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Show the help of every command");
+    app.set_version_flag("--version", std::string("tovikctl ") + TOVIK_VERSION);
 
     GlobalOptions global;
     std::string virtualOptions;
@@ -51,9 +54,14 @@ int main(int argc, char** argv) {
     check->add_option("--normalize", normalizeTo, "Export what was imported to this file")->type_name("OUT");
     check->callback([&] { run = [&] { return checkProfile(file, normalizeTo); }; });
 
+    bool verify = false;
     auto* write = command("write", "Write a profile's key settings to the keyboard");
     write->add_option("IN", file, "Profile to write")->required();
-    write->callback([&] { run = [&] { return writeKeys(global, file); }; });
+    write->add_flag(
+        "--verify", verify,
+        "Read the keys back and compare them with what the keyboard can hold of the profile; exit 1 "
+        "naming the first key that differs");
+    write->callback([&] { run = [&] { return writeKeys(global, file, verify); }; });
 
     auto* read = command("read", "Read the key settings and the backlight from the keyboard into a profile");
     read->add_option("OUT", file, "Profile to write")->required();
@@ -77,13 +85,23 @@ int main(int argc, char** argv) {
     command("doctor", "Tell why the keyboard cannot be used, or that all is well")->callback([&] {
         run = [&] { return doctor(global); };
     });
+    addEditCommands(app, run);
+    addCompletionCommand(app, run);
+    addManualFlag(app);
 
     try {
-        app.parse(argc, argv);
+        // CLI11 takes the arguments last first.
+        auto args = protectSteps(argc, argv);
+        std::reverse(args.begin(), args.end());
+        app.parse(args);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::Success&) {
+        return kSuccess;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "tovikctl: %s (see --help)\n", e.what());
         return kBadInput;

@@ -15,6 +15,7 @@ using Wait = std::chrono::milliseconds TransferWaits::*;
 // after it, the pause, an optional second step, and what a successful end brings back.
 struct TransferPlan {
     TransferMode mode;
+    bool writesKeys;
     bool (*first)(AppState&, TovikWindow*);
     bool postsFullBar;
     Wait wait;
@@ -37,14 +38,14 @@ bool readLight(AppState& s, TovikWindow*) {
 }
 
 constexpr std::array kPlans{
-    TransferPlan{TransferMode::WriteKeys, writeKeys, false, &TransferWaits::afterKeyWrite, nullptr, false,
-                 false},
-    TransferPlan{TransferMode::ReadKeysAndLight, readKeys, false, &TransferWaits::beforeLightRead,
-                 readKeyboardLight, true, true},
-    TransferPlan{TransferMode::WriteLight, writeLight, true, &TransferWaits::afterLightTransfer, nullptr,
+    TransferPlan{TransferMode::WriteKeys, true, writeKeys, false, &TransferWaits::afterKeyWrite, nullptr,
                  false, false},
-    TransferPlan{TransferMode::ReadLight, readLight, true, &TransferWaits::afterLightTransfer, nullptr, false,
-                 true},
+    TransferPlan{TransferMode::ReadKeysAndLight, false, readKeys, false, &TransferWaits::beforeLightRead,
+                 readKeyboardLight, true, true},
+    TransferPlan{TransferMode::WriteLight, false, writeLight, true, &TransferWaits::afterLightTransfer,
+                 nullptr, false, false},
+    TransferPlan{TransferMode::ReadLight, false, readLight, true, &TransferWaits::afterLightTransfer, nullptr,
+                 false, true},
 };
 
 const TransferPlan* planFor(TransferMode mode) {
@@ -60,9 +61,18 @@ bool isTransferMode(TransferMode mode) {
     return planFor(mode) != nullptr;
 }
 
-TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits) {
+TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits,
+                         KeyRefusal* refusal) {
     const TransferPlan* plan = planFor(mode);
-    if (!plan || !plan->first(job, &window)) return TransferStep::First;
+    if (!plan) return TransferStep::First;
+    // The library would skip a key it cannot take and send the rest, erasing that key on the keyboard.
+    if (plan->writesKeys) {
+        if (const auto refused = findKeyRefusal(job)) {
+            if (refusal) *refusal = *refused;
+            return TransferStep::Refused;
+        }
+    }
+    if (!plan->first(job, &window)) return TransferStep::First;
     if (plan->postsFullBar) window.post(WM_TRANSFER_PROGRESS, kProgressFullScale, 0);
     const std::chrono::milliseconds wait = waits.*(plan->wait);
     if (waits.pause) {
@@ -75,8 +85,11 @@ TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, 
 }
 
 void runTransferWorker(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits) {
-    const bool ok = runTransfer(mode, job, window, waits) == TransferStep::None;
-    window.post(WM_TRANSFER_DONE, ok ? 0 : kTransferFailed, 0);
+    const TransferStep step = runTransfer(mode, job, window, waits);
+    const uintptr_t end = step == TransferStep::None      ? 0
+                          : step == TransferStep::Refused ? kTransferRefused
+                                                          : kTransferFailed;
+    window.post(WM_TRANSFER_DONE, end, 0);
 }
 
 void applyTransferResult(TransferMode mode, const AppState& job, AppState& state) {

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "device_ops/KeyRefusal.h"
 #include "model/AppState.h"
 
 class TovikWindow;
 
 // The transfers between the configuration and the keyboard, one plan per mode, run the same way by
 // the program's progress window and by tovikctl. Progress goes to a TovikWindow; the program's worker
-// then posts WM_TRANSFER_DONE with wParam 0 when the transfer ran to its end or kTransferFailed when
-// the keyboard did not take or give everything.
+// then posts WM_TRANSFER_DONE with wParam 0 when the transfer ran to its end, kTransferFailed when
+// the keyboard did not take or give everything, or kTransferRefused when nothing was sent because the
+// keyboard cannot take the configuration.
 namespace tovik {
 
 enum class TransferMode : int {
@@ -22,6 +24,7 @@ enum class TransferMode : int {
 };
 
 inline constexpr uintptr_t kTransferFailed = 1;
+inline constexpr uintptr_t kTransferRefused = 2;
 
 // The pauses that give the keyboard time to settle: after a key write, between the key read and the
 // backlight read, and after a backlight transfer.
@@ -34,14 +37,17 @@ struct TransferWaits {
 };
 
 // Which step of a transfer failed: the first (keys, or the backlight alone) or the second (the
-// backlight read after a key read).
-enum class TransferStep { None, First, Second };
+// backlight read after a key read); Refused: a key the keyboard cannot take, found before anything
+// was sent.
+enum class TransferStep { None, First, Second, Refused };
 
 bool isTransferMode(TransferMode mode);
 
 // Runs the transfer of `mode` on `job` and reports its progress to `window`. A failed step ends the
-// transfer at once; answers the step that failed, None after a transfer that ran to its end.
-TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits);
+// transfer at once; answers the step that failed, None after a transfer that ran to its end. A key
+// write checks every key first; when one is refused, `refusal` (if given) receives which and why.
+TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits,
+                         KeyRefusal* refusal = nullptr);
 
 // The progress window's worker: runTransfer on `job`, a copy of the configuration that only this
 // worker touches, then WM_TRANSFER_DONE to `window`.

@@ -1,7 +1,9 @@
 #include "firmware/LumarDialogFirmwareUpdate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,7 +37,7 @@ constexpr std::array kOutcomes{
         FirmwareStatus::Downloaded,
         "固件下载完成。\r\n请勿插拔USB直至三个状态指示灯同时闪烁则固件更新完成，请拔下USB重新上电。",
         "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until three indicator "
-        "lights flash simultaneously.\r\nThen firmware updated completely,pleased unplug the USB and plug "
+        "lights flash simultaneously.\r\nThen firmware updated completely, please unplug the USB and plug "
         "in."},
     Outcome{FirmwareStatus::Failed, "固件下载失败!", "Firmware download failed."},
     Outcome{FirmwareStatus::CannotOpen, "打开固件文件失败", "Can't open firmware file"},
@@ -127,7 +129,7 @@ QLineEdit* CLumarDialogFirmwareUpdate::makeField(const tovik::layout::Rect& rect
     // Read-only fields draw no caret, even when they have the focus; the text can still be selected.
     field->setReadOnly(true);
     field->setFrame(false);
-    field->setTextMargins(2, 0, 2, 0);
+    field->setTextMargins(fw::kFieldPadding, 0, fw::kFieldPadding, 0);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, toColor(fw::kFieldText));
     palette.setBrush(QPalette::Base, resources().editBrush());
@@ -198,22 +200,32 @@ void CLumarDialogFirmwareUpdate::readVersion() {
     const bool ok = device_.ReadKeyboardVersion(version);
     tovik::DeviceGuard::release();
     if (ok) {
-        versionField_->setText(QString::fromStdString(version));
+        // A long version shows its start, where it differs; the whole of it is in the tooltip.
+        const QString text = QString::fromStdString(version);
+        versionField_->setText(text);
+        versionField_->setCursorPosition(0);
+        versionField_->setToolTip(text);
         return;
     }
     if (language() == "zh-CN") {
         services.message(this, QStringLiteral("读取键盘版本失败"));
     } else if (language() == "en-US") {
-        services.message(this, QStringLiteral("Failed on reading keyboard version infomation"));
+        services.message(this, QStringLiteral("Failed on reading keyboard version information"));
     }
 }
 
 void CLumarDialogFirmwareUpdate::chooseFile() {
     const QString chosen = services.chooseFile(this);
     if (!chosen.isEmpty()) filePath_ = chosen;
-    // The narrow field shows the end of the path, the file's name; the whole path is in the tooltip.
-    pathField_->setText(filePath_);
-    pathField_->setToolTip(filePath_);
+    // The narrow field shows the file's name, its middle elided when it is too long; the whole path is
+    // in the tooltip.
+    const QRect room = pathField_->contentsRect().marginsRemoved(pathField_->textMargins());
+    // The line edit keeps a pixel or two of its own beside the text.
+    const int width = std::max(0, room.width() - 4);
+    pathField_->setText(
+        pathField_->fontMetrics().elidedText(QFileInfo(filePath_).fileName(), Qt::ElideMiddle, width));
+    pathField_->setCursorPosition(0);
+    pathField_->setToolTip(QDir::toNativeSeparators(filePath_));
 }
 
 void CLumarDialogFirmwareUpdate::startDownload() {
@@ -243,17 +255,25 @@ void CLumarDialogFirmwareUpdate::startDownload() {
         return;
     }
     download_ = std::move(download);
+    downloading_ = true;
     progress_ = 1;
     update();
 }
 
 void CLumarDialogFirmwareUpdate::onMessage(uint32_t message, uintptr_t wParam, intptr_t) {
+    if (message == WM_TRANSFER_DONE) downloading_ = false;
     // A download left running when the window closed tells nobody.
     if (closed_ || !isVisible()) return;
     if (message == WM_TRANSFER_PROGRESS) {
         progress_ = static_cast<int>(std::min(wParam, kProgressFullScale) * 100 / kProgressFullScale);
         update(QRect(fw::kBar.left, fw::kBar.top, fw::kBar.width(), fw::kBar.height()));
     } else if (message == WM_TRANSFER_DONE) {
+        // A download cut by the keyboard going is told once, by the main window, and ends the program.
+        if (wParam == static_cast<uintptr_t>(tovik::FirmwareStatus::Failed) && !device_.DetectDevice()) {
+            state_.transferCutByRemoval = true;
+            close();
+            return;
+        }
         const QString outcome =
             outcomeText(wParam, download_ ? download_->result : tovik::hwi::FirmwareResult{});
         if (!outcome.isEmpty()) services.message(this, outcome);

@@ -34,6 +34,7 @@ public:
     // Width in pixels of the filled part of the bar.
     int barWidth() const;
     const QString& filePath() const { return filePath_; }
+    bool transferUnderWay() const override { return downloading_; }
     QLineEdit* versionField() const { return versionField_; }
     QLineEdit* pathField() const { return pathField_; }
 
@@ -63,6 +64,7 @@ private:
     QString filePath_;
     int progress_ = 0;
     bool closed_ = false;
+    bool downloading_ = false;
     QLineEdit* versionField_ = nullptr;
     QLineEdit* pathField_ = nullptr;
     // The download under way or last finished; shared with its worker, which fills in the outcome.

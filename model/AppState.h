@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/BacklightArea.h"
 #include "model/ViewList.h"
@@ -34,6 +35,12 @@ enum class AssignKind : int32_t {
     Power = 8,
 };
 
+// Hash of names that also takes a string_view, so that looking a label up copies nothing.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 // The one application-wide object: the configuration of both layers of every key,
 // the catalogues, the backlight colours, and the run-time state several windows share.
 // Text is UTF-8.
@@ -42,7 +49,9 @@ struct AppState {
     int32_t deviceType = 0; // keyboard type 1..5, 0 when none was recognised
 
     // Key codes (filled by buildKeyTables).
-    std::map<int32_t, std::string> keyNames;            // KeyCode -> English name
+    std::map<int32_t, std::string> keyNames; // KeyCode -> English name
+    // English name -> the lowest KeyCode with that name, so that labels are looked up, not searched.
+    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> codeByName;
     std::array<uint32_t, kKeyCodeTableSize> codeToHw{}; // KeyCode -> HWCode, 0 for none
     std::array<uint32_t, kKeyCodeTableSize> hwToCode{}; // HWCode -> KeyCode
 
@@ -70,6 +79,9 @@ struct AppState {
     TovikWindow* progressWindow = nullptr;
 
     std::string firmwarePath; // firmware file chosen for download
+    // Set by the window whose transfer ended because the keyboard went; the main window then tells
+    // the user once and the program ends.
+    bool transferCutByRemoval = false;
 
     static constexpr int32_t slotIndex(int32_t keyId, int32_t level) { return 2 * keyId + level; }
 

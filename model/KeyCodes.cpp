@@ -338,11 +338,6 @@ int32_t delayOfItem(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-bool equalsWithSuffix(std::string_view text, std::string_view name, std::string_view suffix) {
-    return text.size() == name.size() + suffix.size() && text.substr(0, name.size()) == name &&
-           text.substr(name.size()) == suffix;
-}
-
 } // namespace
 
 bool isDelayLabel(std::string_view text) {
@@ -364,6 +359,9 @@ void AppState::buildKeyTables() {
     keyNames.clear();
     for (const auto& [code, name] : kKeyNames)
         keyNames[code] = name;
+    codeByName.clear();
+    for (const auto& [code, name] : keyNames) // ascending codes: the first one of a name stays
+        codeByName.emplace(name, code);
 
     codeToHw.fill(0);
     for (const auto& run : kCodeRuns)
@@ -399,12 +397,20 @@ std::string AppState::labelForHwCode(int32_t hwCode) const {
 
 int32_t AppState::valueForLabel(std::string_view label) const {
     if (label.find("ms]") != std::string_view::npos) return delayOfItem(label);
-    for (const auto& [code, name] : keyNames) {
-        if (label == name || equalsWithSuffix(label, name, kReleaseSuffix) ||
-            equalsWithSuffix(label, name, kPressSuffix))
-            return static_cast<int32_t>(codeToHw[code & (kKeyCodeTableSize - 1)]);
-    }
-    return 0;
+    // The label is a name, or a name with an arrow; when both readings name a key, the lower
+    // KeyCode counts.
+    int32_t code = -1;
+    const auto consider = [&](std::string_view name) {
+        const auto it = codeByName.find(name);
+        if (it != codeByName.end() && (code < 0 || it->second < code)) code = it->second;
+    };
+    consider(label);
+    for (const std::string_view suffix : {kReleaseSuffix, kPressSuffix})
+        if (label.size() > suffix.size() && label.ends_with(suffix))
+            consider(label.substr(0, label.size() - suffix.size()));
+    return code < 0
+               ? 0
+               : static_cast<int32_t>(codeToHw[static_cast<std::size_t>(code) & (kKeyCodeTableSize - 1)]);
 }
 
 } // namespace tovik

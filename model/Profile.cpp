@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -21,11 +23,12 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
-// Items are placed by their ID, so a file could ask for any index. IDs above this are
-// skipped, and the empty items that fill skipped indices are limited per file, so a
-// small file cannot make the lists grow without bound.
-constexpr int64_t kMaxItemId = 65535;
+// Items are placed by their ID, so a file could ask for any index. The empty items that
+// fill the indices a file skips are limited per file, so a small file cannot make the
+// lists grow without bound; a list as long as the file holds items is always read.
 constexpr std::size_t kGapBudget = 65536;
+// Warnings kept per import; the rest are counted.
+constexpr std::size_t kMaxWarnings = 50;
 // Exported lists nest three deep; deeper "List"s are not followed, so a crafted file
 // cannot exhaust the stack.
 constexpr int kMaxListDepth = 16;
@@ -51,7 +54,8 @@ int32_t toInt32(int64_t v) {
 }
 
 int64_t attr(const XmlDocument& doc, std::string_view name) {
-    return parseDecimal(doc.getAttribute(name));
+    std::string buffer; // only used for a value with references
+    return parseDecimal(doc.getAttribute(name, buffer));
 }
 int32_t attr32(const XmlDocument& doc, std::string_view name) {
     return toInt32(attr(doc, name));
@@ -59,6 +63,13 @@ int32_t attr32(const XmlDocument& doc, std::string_view name) {
 
 void setNumber(XmlDocument& doc, std::string_view name, int64_t value) {
     doc.setAttribute(name, std::to_string(value));
+}
+
+ProfileResult failure(ProfileStatus status, std::string reason) {
+    ProfileResult result;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
 }
 
 std::string errorText(int err) {
@@ -72,13 +83,14 @@ std::string quoted(const std::filesystem::path& path) {
     return text;
 }
 
-// Writes the bytes to a fresh file beside the target and renames it over the target.
-ProfileResult writeReplacing(const std::filesystem::path& path, std::string_view bytes) {
+// Writes the pieces, one after another, to a fresh file beside the target and renames it
+// over the target.
+ProfileResult writeReplacing(const std::filesystem::path& path, std::span<const std::string_view> pieces) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     const std::string base = path.filename().string();
     if (base.empty() || path.filename() == "." || path.filename() == "..")
-        return {ProfileStatus::CannotWrite, quoted(path) + " is not a file name"};
+        return failure(ProfileStatus::CannotWrite, quoted(path) + " is not a file name");
 
     std::filesystem::path tmp;
     int fd = -1;
@@ -95,24 +107,26 @@ ProfileResult writeReplacing(const std::filesystem::path& path, std::string_view
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0)
-        return {ProfileStatus::CannotWrite,
-                "cannot create a file in " + quoted(dir) + ": " + errorText(errno)};
+        return failure(ProfileStatus::CannotWrite,
+                       "cannot create a file in " + quoted(dir) + ": " + errorText(errno));
 
     auto fail = [&](const char* what) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(tmp.c_str());
-        return ProfileResult{ProfileStatus::CannotWrite,
-                             std::string(what) + " " + quoted(path) + ": " + errorText(err)};
+        return failure(ProfileStatus::CannotWrite,
+                       std::string(what) + " " + quoted(path) + ": " + errorText(err));
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write");
+    for (const std::string_view bytes : pieces) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail("cannot write");
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
     }
     // The data must be on disk before the name points at it, or a crash could leave an
     // empty profile in place of the old one.
@@ -124,12 +138,74 @@ ProfileResult writeReplacing(const std::filesystem::path& path, std::string_view
     return {};
 }
 
+// What a file that is still read has wrong, by where it stands in the text.
+class ImportWarnings {
+public:
+    void add(std::size_t offset, std::string text) {
+        ++count_;
+        if (kept_.size() < kMaxWarnings) kept_.push_back({offset, std::move(text)});
+    }
+    void addUncounted(std::size_t n) { count_ += n; }
+
+    // "line N: text" in file order, and how many more there were.
+    std::vector<std::string> lines(std::string_view text) {
+        std::stable_sort(kept_.begin(), kept_.end(),
+                         [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
+        std::vector<std::string> out;
+        std::size_t line = 1, at = 0;
+        for (const Warning& w : kept_) {
+            const std::size_t to = std::min(w.offset, text.size());
+            if (to > at)
+                line += static_cast<std::size_t>(std::count(text.begin() + at, text.begin() + to, '\n'));
+            at = std::max(at, to);
+            out.push_back("line " + std::to_string(line) + ": " + w.text);
+        }
+        if (count_ > kept_.size())
+            out.push_back("... and " + std::to_string(count_ - kept_.size()) + " more");
+        return out;
+    }
+
+private:
+    struct Warning {
+        std::size_t offset;
+        std::string text;
+    };
+    std::vector<Warning> kept_;
+    std::size_t count_ = 0;
+};
+
+// How each XML fault that does not stop the import is told.
+struct FaultText {
+    XmlStatus status;
+    const char* before; // the text, with the element's name between before and after
+    const char* after;
+};
+constexpr FaultText kFaultTexts[] = {
+    {XmlStatus::PartialCharacter, "the file ends inside a character, which is lost", ""},
+    {XmlStatus::UnterminatedTag, "the tag <", " has no \">\" and is not read"},
+    {XmlStatus::UnendedDeclaration, "\"<?\" without \"?>\": nothing after it is read", ""},
+    {XmlStatus::UnendedDoctype, "<!DOCTYPE without its \">\": nothing after it is read", ""},
+    {XmlStatus::UnendedMarkup, "\"<!\" without its \">\": nothing after it is read", ""},
+    {XmlStatus::UnendedComment, "a comment without \"-->\": nothing after it is read", ""},
+    {XmlStatus::UnendedCdata, "a CDATA section without \"]]>\": nothing after it is read", ""},
+    {XmlStatus::RootHasSibling, "<", "> stands outside the root element and is not read"},
+    {XmlStatus::LoneEndTag, "</", "> closes no open element and is ignored"},
+    {XmlStatus::UnendedStartTag, "<", "> is never closed"},
+};
+
+std::string faultText(const XmlFault& fault) {
+    if (fault.status == XmlStatus::UnterminatedTag && fault.name.empty()) return "a \"<\" that starts no tag";
+    for (const auto& t : kFaultTexts)
+        if (t.status == fault.status) return t.before + (*t.after ? fault.name + t.after : std::string());
+    return "not well-formed XML";
+}
+
 } // namespace
 
 // Reads "List" elements with the limits of one file shared by all of its lists.
 class ViewListReader {
 public:
-    explicit ViewListReader(XmlDocument& doc) : doc_(doc) {}
+    ViewListReader(XmlDocument& doc, ImportWarnings& warnings) : doc_(doc), warnings_(warnings) {}
 
     void read(ViewList& list, int depth = 0) {
         list.clear();
@@ -149,7 +225,11 @@ public:
             list.items_[n] = doc_.getAttribute("t1");
             ViewList& child = list.children_[n];
             child = ViewList();
-            if (depth + 1 < kMaxListDepth && doc_.enterElement()) {
+            if (depth + 1 >= kMaxListDepth) {
+                warnings_.add(doc_.currentOffset(), "lists nested deeper than " +
+                                                        std::to_string(kMaxListDepth) +
+                                                        " levels are not read");
+            } else if (doc_.enterElement()) {
                 read(child, depth + 1);
                 doc_.leaveElement();
             }
@@ -160,19 +240,38 @@ public:
 private:
     // Makes room for item id; false when the id is to be skipped.
     bool place(ViewList& list, int64_t id) {
-        if (id < 0 || id > kMaxItemId) return false;
+        if (id < 0) {
+            warnings_.add(doc_.currentOffset(),
+                          "item ID " + std::to_string(id) + " is negative and is skipped");
+            return false;
+        }
         const auto n = static_cast<std::size_t>(id);
         if (n < list.items_.size()) return true;
         const std::size_t gap = n - list.items_.size();
-        if (gap > gapBudget_) return false;
+        if (gap > gapBudget_) {
+            warnings_.add(doc_.currentOffset(),
+                          "item ID " + std::to_string(id) +
+                              " is skipped: the empty items before it would pass the limit of " +
+                              std::to_string(kGapBudget) + " per file");
+            limited_ = true;
+            return false;
+        }
         gapBudget_ -= gap;
         list.items_.resize(n + 1);
         list.children_.resize(n + 1);
         return true;
     }
 
+public:
+    // True once the file's budget for skipped indices refused an item: what a list reads then
+    // depends on the lists before it.
+    bool limited() const { return limited_; }
+
+private:
     XmlDocument& doc_;
+    ImportWarnings& warnings_;
     std::size_t gapBudget_ = kGapBudget;
+    bool limited_ = false;
 };
 
 void ViewList::write(XmlDocument& doc) const {
@@ -197,7 +296,8 @@ void ViewList::write(XmlDocument& doc) const {
 }
 
 void ViewList::read(XmlDocument& doc) {
-    ViewListReader(doc).read(*this);
+    ImportWarnings ignored;
+    ViewListReader(doc, ignored).read(*this);
 }
 
 namespace {
@@ -223,10 +323,74 @@ struct Configuration {
     std::array<ViewList, kSlotCount> comboKeys;
 };
 
+// One KEY element with its slot's list; leaves the cursor on it.
+void writeKey(XmlDocument& doc, const AppState& state, int32_t id, int32_t level) {
+    const int32_t slot = AppState::slotIndex(id, level);
+    doc.addElement("KEY");
+    setNumber(doc, "ID", id);
+    setNumber(doc, "Level", level);
+    setNumber(doc, "Mode", state.modes[slot]);
+    setNumber(doc, "HWCode", state.hwCodes[slot]);
+    doc.enterElement();
+    doc.addElement("ComboKey");
+    doc.enterElement();
+    state.comboKeys[slot].write(doc);
+    doc.leaveElement();
+    doc.leaveElement();
+}
+
+// The text exportProfile writes for a slot's KEY element.
+std::string keyElementText(const AppState& state, int32_t slot) {
+    XmlDocument doc;
+    writeKey(doc, state, slot / 2, slot % 2);
+    const auto [offset, length] = doc.elementSpan();
+    return doc.documentText().substr(offset, length);
+}
+
+// True when the document's text is the file's bytes: UTF-8 without a mark, nothing converted
+// or dropped on the way in (the load records each of these).
+bool textIsFile(const XmlDocument& doc) {
+    const std::string& result = doc.resultText();
+    for (const char* event :
+         {"<bom ", "<converted_from ", "<nulls_removed ", "<conversion_loss ", "<truncation_error "})
+        if (result.find(event) != std::string::npos) return false;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// About what a list takes in the file, so that the document is never copied to grow: a
+// "List" line with its seven numbers and its end tag, and per item an "x" line, the text
+// and the end tag.
+struct ExportSize {
+    std::size_t bytes = 0;
+    std::size_t elements = 0;
+
+    void add(const ViewList& list) {
+        bytes += 140;
+        elements += 1;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            bytes += 32 + list.items()[i].size();
+            elements += 1;
+            add(list.children()[i]);
+        }
+    }
+};
+
 } // namespace
 
 ProfileResult exportProfile(const AppState& state, const std::filesystem::path& path) {
+    ExportSize size;
+    for (const auto& section : kCatalogues)
+        size.add(state.*section.list);
+    for (const ViewList& list : state.comboKeys)
+        size.add(list);
     XmlDocument doc;
+    // The rest: a KEY with its ComboKey per slot, an AREA line per area, the sections.
+    doc.reserve(size.bytes + 100 * kSlotCount + 64 * kAreaCount + 1024,
+                size.elements + 3 * kSlotCount + kAreaCount + 16);
     doc.setDocumentText(kDeclaration);
     doc.addElement("Tovik");
     doc.enterElement();
@@ -252,51 +416,63 @@ ProfileResult exportProfile(const AppState& state, const std::filesystem::path& 
 
     doc.addElement("CurrentSettings");
     doc.enterElement();
-    for (int32_t id = 1; id <= kKeyCount; ++id) {
-        for (int32_t level = 0; level < kLayerCount; ++level) {
-            const int32_t slot = AppState::slotIndex(id, level);
-            doc.addElement("KEY");
-            setNumber(doc, "ID", id);
-            setNumber(doc, "Level", level);
-            setNumber(doc, "Mode", state.modes[slot]);
-            setNumber(doc, "HWCode", state.hwCodes[slot]);
-            doc.enterElement();
-            doc.addElement("ComboKey");
-            doc.enterElement();
-            state.comboKeys[slot].write(doc);
-            doc.leaveElement();
-            doc.leaveElement();
-        }
-    }
+    for (int32_t id = 1; id <= kKeyCount; ++id)
+        for (int32_t level = 0; level < kLayerCount; ++level)
+            writeKey(doc, state, id, level);
     doc.leaveElement();
     doc.leaveElement();
 
-    return writeReplacing(path, doc.documentText());
+    const std::string_view whole = doc.documentText();
+    return writeReplacing(path, {&whole, 1});
 }
 
-ProfileResult importProfile(AppState& state, const std::filesystem::path& path) {
+namespace {
+
+ProfileResult importInto(AppState& state, const std::filesystem::path& path, ProfileText* text) {
     const std::string shown = quoted(path);
     {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec))
-            return {ProfileStatus::CannotOpen, shown + " is a folder"};
+            return failure(ProfileStatus::CannotOpen, shown + " is a folder");
         std::ifstream probe(path, std::ios::binary);
-        if (!probe) return {ProfileStatus::CannotOpen, "cannot open " + shown + ": " + errorText(errno)};
+        if (!probe)
+            return failure(ProfileStatus::CannotOpen, "cannot open " + shown + ": " + errorText(errno));
     }
 
+    // Only what cannot be read is refused: an unreadable file, one without a Tovik root, and
+    // one that ends before its root is closed, which was cut off. Other XML faults leave
+    // readable sections behind; they are reported as warnings.
     XmlDocument doc;
-    if (!doc.load(path)) {
-        if (doc.resultText().find("file_error") != std::string::npos)
-            return {ProfileStatus::CannotOpen, "cannot read " + shown};
-        return {ProfileStatus::NotXml, shown + " is not well-formed XML"};
-    }
+    doc.load(path);
+    if (doc.status() == XmlStatus::FileError)
+        return failure(ProfileStatus::CannotOpen, "cannot read " + shown + ": " + doc.faults().front().name);
     doc.resetCursor();
-    if (!doc.findElement("Tovik") || !doc.enterElement())
-        return {ProfileStatus::NotProfile, shown + " is not a Tovik profile"};
+    if (!doc.findElement("Tovik")) {
+        const auto& faults = doc.faults();
+        const bool noElement = std::any_of(faults.begin(), faults.end(), [](const XmlFault& f) {
+            return f.status == XmlStatus::NoRootElement;
+        });
+        return noElement ? failure(ProfileStatus::NotXml, shown + " is not XML: it holds no element")
+                         : failure(ProfileStatus::NotProfile, shown + " is not a Tovik profile");
+    }
+    if (!doc.currentIsEnded())
+        return failure(ProfileStatus::NotXml, shown + " ends before </Tovik>: the file is cut off");
+    const std::size_t rootOffset = doc.currentOffset();
+    doc.enterElement();
+
+    ImportWarnings warnings;
+    for (const XmlFault& fault : doc.faults()) {
+        // Tovik after another element at the top is still the one that is read.
+        if (fault.status == XmlStatus::RootHasSibling && fault.offset == rootOffset)
+            warnings.add(fault.offset, "elements before <Tovik> are not read");
+        else
+            warnings.add(fault.offset, faultText(fault));
+    }
+    warnings.addUncounted(doc.faultCount() - doc.faults().size());
 
     // A section that is missing, or stands before one already passed, reads as nothing.
     Configuration c;
-    ViewListReader reader(doc);
+    ViewListReader reader(doc, warnings);
     for (std::size_t i = 0; i < std::size(kCatalogues); ++i) {
         if (doc.findElement(kCatalogues[i].name) && doc.enterElement()) {
             reader.read(c.catalogues[i]);
@@ -307,7 +483,11 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path) 
     if (doc.findElement("BackgroundLightSettings") && doc.enterElement()) {
         while (doc.findElement("AREA")) {
             const int64_t id = attr(doc, "ID");
-            if (id < 0 || id >= kAreaCount) continue;
+            if (id < 0 || id >= kAreaCount) {
+                warnings.add(doc.currentOffset(), "AREA ID " + std::to_string(id) + " is outside 0 to " +
+                                                      std::to_string(kAreaCount - 1) + " and is skipped");
+                continue;
+            }
             BacklightArea& a = c.areas[static_cast<std::size_t>(id)];
             a.Red = attr32(doc, "Red");
             a.Green = attr32(doc, "Green");
@@ -318,11 +498,19 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path) 
 
     if (doc.findElement("CurrentSettings") && doc.enterElement()) {
         while (doc.findElement("KEY")) {
+            // The slot decides, not the ID and Level on their own: ID 5 Level 2 is slot 12.
             const int64_t id = attr(doc, "ID");
             const int64_t level = attr(doc, "Level");
-            if (id < 0 || id > kKeyCount || level < 0 || level >= kLayerCount) continue;
-            const auto slot = static_cast<std::size_t>(
-                AppState::slotIndex(static_cast<int32_t>(id), static_cast<int32_t>(level)));
+            const int64_t slotNumber = 2 * id + level;
+            if (slotNumber < 0 || slotNumber >= kSlotCount) {
+                warnings.add(doc.currentOffset(), "KEY ID " + std::to_string(id) + " Level " +
+                                                      std::to_string(level) + " names slot " +
+                                                      std::to_string(slotNumber) + ", outside 0 to " +
+                                                      std::to_string(kSlotCount - 1) + ", and is skipped");
+                continue;
+            }
+            const auto slot = static_cast<std::size_t>(slotNumber);
+            if (text) text->keys[slot] = doc.elementSpan(); // a KEY read again replaces the earlier one
             c.modes[slot] = attr32(doc, "Mode");
             c.hwCodes[slot] = attr32(doc, "HWCode");
             c.comboKeys[slot] = ViewList(); // a KEY read twice must not keep the first one's view
@@ -343,7 +531,54 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path) 
     state.modes = c.modes;
     state.hwCodes = c.hwCodes;
     state.comboKeys = std::move(c.comboKeys);
-    return {};
+    ProfileResult result;
+    result.warnings = warnings.lines(doc.documentText());
+    if (text) {
+        // Offsets count in the document's text, which is the file only when nothing was converted;
+        // a file with faults is written whole rather than patched.
+        text->replaceable = !reader.limited() && textIsFile(doc) && result.warnings.empty();
+        text->bytes = doc.releaseText();
+    }
+    return result;
+}
+
+} // namespace
+
+ProfileResult importProfile(AppState& state, const std::filesystem::path& path) {
+    return importInto(state, path, nullptr);
+}
+
+ProfileResult importProfile(AppState& state, const std::filesystem::path& path, ProfileText& text) {
+    text = ProfileText();
+    return importInto(state, path, &text);
+}
+
+ProfileResult exportChangedKeys(const AppState& state, const ProfileText& text,
+                                std::span<const int32_t> changedSlots, const std::filesystem::path& path) {
+    if (!text.replaceable) return exportProfile(state, path);
+    std::vector<int32_t> slots(changedSlots.begin(), changedSlots.end());
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    for (const int32_t slot : slots)
+        if (slot < 2 || slot >= kSlotCount || text.keys[static_cast<std::size_t>(slot)].second == 0)
+            return exportProfile(state, path);
+    std::sort(slots.begin(), slots.end(), [&](int32_t a, int32_t b) {
+        return text.keys[static_cast<std::size_t>(a)].first < text.keys[static_cast<std::size_t>(b)].first;
+    });
+    // The file's text around the new elements, piece by piece, without copying it.
+    std::vector<std::string> elements;
+    std::vector<std::string_view> pieces;
+    elements.reserve(slots.size());
+    std::size_t at = 0;
+    const std::string_view whole = text.bytes;
+    for (const int32_t slot : slots) {
+        const auto [offset, length] = text.keys[static_cast<std::size_t>(slot)];
+        pieces.push_back(whole.substr(at, offset - at));
+        pieces.push_back(elements.emplace_back(keyElementText(state, slot)));
+        at = offset + length;
+    }
+    pieces.push_back(whole.substr(at));
+    return writeReplacing(path, pieces);
 }
 
 } // namespace tovik

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/AppState.h"
 
@@ -20,6 +25,9 @@ enum class ProfileStatus {
 struct ProfileResult {
     ProfileStatus status = ProfileStatus::Ok;
     std::string reason; // English, one line, empty on success: "Cannot read the profile: " + reason
+    // Import: what was read past or skipped in a file that was still read, one English line
+    // each ("line 12: ..."), in file order.
+    std::vector<std::string> warnings;
 
     bool ok() const { return status == ProfileStatus::Ok; }
     explicit operator bool() const { return ok(); }
@@ -35,5 +43,27 @@ ProfileResult exportProfile(const AppState& state, const std::filesystem::path& 
 // (SizeOfView 0). Entries outside the tables are skipped. A file that cannot be opened,
 // is not well-formed XML or has no "Tovik" root leaves the state unchanged.
 ProfileResult importProfile(AppState& state, const std::filesystem::path& path);
+
+// A profile file's text as it was imported, with where the element of every key slot lies in
+// it, so that a change of a few keys can be saved by replacing just their elements: the rest
+// of the file then stays byte for byte as it was.
+struct ProfileText {
+    std::string bytes;
+    // {offset, length} of the KEY element each slot was read from; length 0 when none.
+    std::array<std::pair<std::size_t, std::size_t>, kSlotCount> keys{};
+    // False when elements cannot be replaced one by one: the file is not plain UTF-8 without
+    // a byte-order mark, or one list's items limited what later lists could read.
+    bool replaceable = false;
+};
+
+// importProfile that also keeps the file's text in `text`.
+ProfileResult importProfile(AppState& state, const std::filesystem::path& path, ProfileText& text);
+
+// Saves a state that differs from the one `text` was imported into only in `changedSlots`:
+// their KEY elements are replaced by what exportProfile writes for them and all other bytes
+// are kept. When that cannot be done (see ProfileText), the whole profile is exported. Written
+// through a temporary file and a rename, as exportProfile is.
+ProfileResult exportChangedKeys(const AppState& state, const ProfileText& text,
+                                std::span<const int32_t> changedSlots, const std::filesystem::path& path);
 
 } // namespace tovik

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "TovikHWI/LumarHWI.h"
 #include "device_ops/DeviceGuard.h"
 #include "skin/ProgressWindowLayout.h"
 
@@ -55,8 +56,15 @@ void CLumarDialogProgress::onMessage(uint32_t message, uintptr_t wParam, intptr_
         progress = static_cast<int>(std::min<uintptr_t>(wParam, 1000));
         update();
     } else if (message == WM_TRANSFER_DONE) {
+        if (wParam == tovik::kTransferRefused) {
+            finish(TransferResult::Refused);
+            return;
+        }
         if (wParam != 0) {
-            finish(TransferResult::Failed);
+            // A transfer cut by the keyboard going is told once, by the main window.
+            const bool gone = state_.device && !state_.device->DetectDevice();
+            if (gone) state_.transferCutByRemoval = true;
+            finish(gone ? TransferResult::Disconnected : TransferResult::Failed);
             return;
         }
         if (job_) tovik::applyTransferResult(mode, *job_, state_);

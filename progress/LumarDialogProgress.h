@@ -28,6 +28,7 @@ public:
 
     // Width in pixels of the filled part of the bar.
     int barWidth() const;
+    bool transferUnderWay() const override { return isVisible() && !ended_; }
 
 protected:
     QColor captionColor(const CSkinControl& c) const override;

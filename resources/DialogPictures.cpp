@@ -24,29 +24,6 @@ namespace {
 
 enum class Face { Normal, Hover, Pressed };
 
-// A rounded panel on the window's colour key; the outline is drawn hard so no blend of the key colour
-// survives next to the panel.
-void drawPanel(QPainter& p, layout::Size size, QColor key, int radius, int headerHeight) {
-    p.fillRect(0, 0, size.width, size.height, key);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, size.width, size.height), radius, radius);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QLinearGradient g(0, 0, 0, size.height);
-    g.setColorAt(0, kP.panelTop);
-    g.setColorAt(1, kP.panelBottom);
-    p.fillPath(outline, g);
-    p.save();
-    p.setClipPath(outline);
-    p.fillRect(0, 0, size.width, headerHeight, kP.header);
-    p.fillRect(0, headerHeight, size.width, 1, kP.border);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(kP.border, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0.75, 0.75, size.width - 1.5, size.height - 1.5), radius, radius);
-    p.restore();
-    p.setRenderHint(QPainter::Antialiasing, true);
-}
-
 void drawButton(QPainter& p, const layout::Rect& rect, Face look) {
     const QRectF r = toRectF(rect).adjusted(3, 3, -3, -3);
     switch (look) {
@@ -128,9 +105,9 @@ void drawKeyCap(QPainter& p, int keyIndex, const layout::Rect& rect, bool marked
 
 // 131 with marked = false; 132, which shows hovered commands and marked keys alike, with marked = true.
 QImage backlightPicture(bool marked) {
-    QImage image(bl::kSize.width, bl::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(bl::kSize);
     QPainter p(&image);
-    drawPanel(p, bl::kSize, toColor(layout::kColourKey), 16, 76);
+    drawPanel(p, bl::kSize, 16, 76);
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
     p.setPen(QColor(0xe8, 0xea, 0xee));
@@ -144,15 +121,16 @@ QImage backlightPicture(bool marked) {
         drawKeyCap(p, keyIndex++, key, marked);
 
     drawControls(p, bl::controls(), marked ? Face::Hover : Face::Normal);
-    return image;
+    p.end();
+    return onColourKey(image, toColor(layout::kColourKey), kP.border);
 }
 
 // ---- Firmware update window -------------------------------------------------------------------------
 
 QImage firmwarePicture(Face look) {
-    QImage image(fw::kSize.width, fw::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(fw::kSize);
     QPainter p(&image);
-    drawPanel(p, fw::kSize, toColor(fw::kColourKey), 12, 54);
+    drawPanel(p, fw::kSize, 12, 54);
 
     // Wells under the two text fields, which the window lays over them.
     for (const auto& field : {fw::kVersionField, fw::kPathField}) {
@@ -169,7 +147,8 @@ QImage firmwarePicture(Face look) {
         p.fillRect(bar, g);
     }
     drawControls(p, fw::controls(), look);
-    return image;
+    p.end();
+    return onColourKey(image, toColor(fw::kColourKey), kP.border);
 }
 
 } // namespace

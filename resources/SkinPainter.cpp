@@ -27,38 +27,14 @@ namespace sb = tovik::layout::scroll_bar_skin;
 
 // The backlight editor's and the firmware window's pictures (DialogPictures.cpp).
 QImage drawDialogPicture(int id);
+// The key assignment editor's pages (KeyMapPictures.cpp).
+QImage drawKeyMapPicture(int id);
 
 using namespace tovik::skin;
 
 namespace {
 
 enum class State { Normal, Hover, Selected };
-
-// The window's body: a rounded panel on the colour key, so only the corners are transparent. Drawn
-// without antialiasing at the outline, so no blend of the key colour survives next to the panel.
-void drawPanel(QPainter& p, layout::Size size, int radius, int headerHeight) {
-    p.fillRect(0, 0, size.width, size.height, kP.key);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, size.width, size.height), radius, radius);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QLinearGradient g(0, 0, 0, size.height);
-    g.setColorAt(0, kP.panelTop);
-    g.setColorAt(1, kP.panelBottom);
-    p.fillPath(outline, g);
-    p.save();
-    p.setClipPath(outline);
-    p.fillRect(0, 0, size.width, headerHeight, kP.header);
-    p.fillRect(0, headerHeight, size.width, 1, kP.border);
-    p.restore();
-    // The smooth outline stays inside the panel, so it never blends into the key colour.
-    p.save();
-    p.setClipPath(outline);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(kP.border, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0.75, 0.75, size.width - 1.5, size.height - 1.5), radius, radius);
-    p.restore();
-}
 
 void drawButton(QPainter& p, const layout::Rect& rect, State state, bool toggle) {
     const QRectF r = toRectF(rect).adjusted(3, 3, -3, -3);
@@ -200,7 +176,7 @@ const layout::ControlRow& labelById(std::span<const layout::ControlRow> labels, 
 }
 
 QImage mainWindow(State state) {
-    QImage image(mw::kSize.width, mw::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(mw::kSize);
     QPainter p(&image);
     drawPanel(p, mw::kSize, 16, 96);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -225,11 +201,12 @@ QImage mainWindow(State state) {
 
     for (const auto& c : mw::commands())
         drawControl(p, c, state);
-    return image;
+    p.end();
+    return onColourKey(image, kP.key, kP.border);
 }
 
 QImage progressWindow(State state) {
-    QImage image(pw::kSize.width, pw::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(pw::kSize);
     QPainter p(&image);
     drawPanel(p, pw::kSize, 12, 54);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -253,7 +230,8 @@ QImage progressWindow(State state) {
             drawControl(p, c, state);
         }
     }
-    return image;
+    p.end();
+    return onColourKey(image, kP.key, kP.border);
 }
 
 void drawTriangle(QPainter& p, const QRectF& cell, int column, QColor ink) {
@@ -383,13 +361,16 @@ int main(int argc, char** argv) {
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/\">\n";
     for (const auto& row : layout::kPictures) {
-        const auto drawer =
-            std::find_if(kDrawers.begin(), kDrawers.end(), [&](auto& d) { return d.id == row.id; });
-        if (drawer == kDrawers.end()) {
-            std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
-            return 1;
+        QImage image = drawKeyMapPicture(row.id);
+        if (image.isNull()) {
+            const auto drawer = std::find_if(kDrawers.begin(), kDrawers.end(),
+                                             [&](auto& d) { return d.id == row.id && d.draw; });
+            if (drawer == kDrawers.end()) {
+                std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
+                return 1;
+            }
+            image = drawer->draw();
         }
-        const QImage image = drawer->draw();
         if (image.width() != row.size.width || image.height() != row.size.height) {
             std::fprintf(stderr, "tovik_skin_painter: picture %d has the wrong size\n", row.id);
             return 1;

@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libhidapi-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev libcli11-dev
+  libpugixml-dev libcli11-dev nlohmann-json3-dev
+  help2man
   clang libclang-rt-14-dev clang-format
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
+  libxtst-dev
   # The desktop as users have it: Qt's Wayland plugin and Qt's own translations; a headless
   # compositor for the Wayland test; the metadata validators and the icon renderer.
   qt6-wayland qt6-translations-l10n weston xwayland

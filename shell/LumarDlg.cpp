@@ -14,12 +14,15 @@
 
 #include "backlight/LumarDialogBkLightSettings.h"
 #include "firmware/LumarDialogFirmwareUpdate.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/Profile.h"
+#include "progress/KeyRefusalText.h"
 #include "progress/LumarDialogProgress.h"
 #include "shell/DeviceMonitor.h"
 #include "shell/LumarApp.h"
 #include "skin/MainWindowLayout.h"
 #include "skin/MessageBox.h"
+#include "skin/TransferEnd.h"
 
 namespace mw = tovik::layout::main_window;
 
@@ -92,6 +95,10 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& 
     hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
         return runProgressTransfer(&owner, state_, this->resources(), mode);
     };
+    hooks.openKeyEditor = [this](CLumarDlg& owner) {
+        CLumarDialogKeyMapSettings editor(state_, device_, this->resources(), &owner);
+        editor.exec();
+    };
     hooks.openBacklightEditor = [this](CLumarDlg& owner) {
         CLumarDialogBkLightSettings editor(state_, this->resources(), &owner);
         editor.services.runTransfer = [this](QWidget* parent, tovik::TransferMode mode) {
@@ -134,6 +141,7 @@ bool CLumarDlg::initialise() {
     setupWindow();
     fillControls();
     state.currentLayer = 0;
+    state.transferCutByRemoval = false;
     state.resetToDefaults();
     prepareTray();
 
@@ -172,7 +180,7 @@ void CLumarDlg::fillControls() {
 
 void CLumarDlg::prepareTray() {
     tray_ = new QSystemTrayIcon(windowIcon(), this);
-    tray_->setToolTip(QStringLiteral("Vorn"));
+    tray_->setToolTip(QStringLiteral("Tovik"));
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) {
             onMessage(WM_TRAY_NOTIFY, kTrayIconId, kLeftDoubleClick);
@@ -221,10 +229,16 @@ void CLumarDlg::onCommand(int id) {
         update();
         return;
     case mw::kWriteKeys:
+        // A key the keyboard cannot take is told before the progress window opens; nothing is sent.
+        if (const auto refusal = tovik::findKeyRefusal(state)) {
+            services.message(this, keyRefusalText(*this, *refusal));
+            return;
+        }
         if (auto result = runTransfer(tovik::TransferMode::WriteKeys)) showTransferEnd(*result);
         return;
     case mw::kBacklight:
         if (hooks.openBacklightEditor) hooks.openBacklightEditor(*this);
+        afterModalWindow();
         return;
     case mw::kReadKeyboard:
         if (auto result = runTransfer(tovik::TransferMode::ReadKeysAndLight)) showTransferEnd(*result);
@@ -232,12 +246,17 @@ void CLumarDlg::onCommand(int id) {
         return;
     case mw::kFirmware:
         if (hooks.openFirmwareDialog) hooks.openFirmwareDialog(*this);
+        afterModalWindow();
         return;
     case mw::kLayer:
         switchLayer();
         return;
     case mw::kWebLink:
-        services.openUrl(QUrl(QString::fromLatin1(mw::kWebAddress)));
+        if (!services.openUrl(QUrl(QString::fromLatin1(mw::kWebAddress)))) {
+            services.message(this, text("无法打开网址，请在浏览器中访问：\n",
+                                        "Cannot open a web browser. Please visit:\n") +
+                                       QString::fromLatin1(mw::kWebAddress));
+        }
         return;
     default:
         break;
@@ -289,7 +308,11 @@ void CLumarDlg::showHelp() {
                                    QDir::toNativeSeparators(path));
         return;
     }
-    services.openUrl(QUrl::fromLocalFile(path));
+    if (!services.openUrl(QUrl::fromLocalFile(path))) {
+        services.message(this, text("无法打开帮助文档，请用能阅读它的程序打开：\n",
+                                    "Cannot open the help document. Please open it with a viewer:\n") +
+                                   QDir::toNativeSeparators(path));
+    }
 }
 
 void CLumarDlg::minimiseToTray() {
@@ -338,6 +361,7 @@ std::optional<TransferResult> CLumarDlg::runTransfer(tovik::TransferMode mode) {
 }
 
 void CLumarDlg::showTransferEnd(TransferResult result) {
+    afterModalWindow();
     if (const auto message = transferEndText(*this, result)) services.message(this, *message);
 }
 
@@ -358,8 +382,20 @@ void CLumarDlg::onDeviceChange() {
     // Notices that arrive while the message is shown belong to the same removal.
     if (endingForRemoval_ || device_.DetectDevice()) return;
     endingForRemoval_ = true;
-    services.message(isVisible() ? this : nullptr, QStringLiteral("Keyboard is disconnected"));
+    bool cut = state_.transferCutByRemoval;
+    // The windows over this one close without a word of their own: this message is the only one.
+    for (CSkinWindow* window : findChildren<CSkinWindow*>()) {
+        if (!window->isVisible()) continue;
+        cut = cut || window->transferUnderWay();
+        window->reject();
+    }
+    services.message(isVisible() ? this : nullptr, disconnectedText(*this, cut));
     reject();
+}
+
+void CLumarDlg::afterModalWindow() {
+    // A window whose transfer the removal cut closed silently; the removal is told here.
+    if (state_.transferCutByRemoval) onDeviceChange();
 }
 
 QMenu* CLumarDlg::commandMenu() {

@@ -80,6 +80,7 @@ private:
     void exportProfile();
     void importProfile();
     void showTransferEnd(TransferResult result);
+    void afterModalWindow();
     QMenu* commandMenu();
 
     tovik::AppState& state_;

@@ -24,8 +24,8 @@ const std::array kControls{
     button(kCancel, {793, 500, 902, 538}, "取消", "Cancel"),
     button(kConfirm, {683, 500, 793, 538}, "确定", "Confirm"),
     button(kDefault, {108, 500, 216, 538}, "恢复默认", "Default"),
-    button(kColorSet, {325, 500, 435, 538}, "顔色设置", "ColorSet"),
-    label(kClose, {600, 30, 720, 50}, "背光窗口", "Backlight Dialog", 17),
+    button(kColorSet, {325, 500, 435, 538}, "颜色设置", "ColorSet"),
+    label(kClose, {590, 30, 730, 50}, "背光窗口", "Backlight Dialog", 17),
     label(kRead, {465, 508, 575, 538}, "读取背光", "Read"),
     label(kSetAll, {216, 508, 325, 538}, "全盘设置", "Set All"),
     label(kWrite, {575, 508, 683, 538}, "更新背光", "Write"),
@@ -34,7 +34,7 @@ const std::array kControls{
     // wholly inside its button, which comes first in the table and takes every click.
     label(kDefault, {683, 508, 793, 538}, "确定", "Confirm"),
     label(96, {108, 508, 216, 538}, "恢复默认", "Default"),
-    label(kColorSet, {325, 508, 435, 538}, "顔色设置", "ColorSet"),
+    label(kColorSet, {325, 508, 435, 538}, "颜色设置", "ColorSet"),
 };
 
 const std::array<Rect, kKeyCount> kKeys{{

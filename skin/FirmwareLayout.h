@@ -31,6 +31,7 @@ inline constexpr Rect kBar{40, 150, 330, 172};
 inline constexpr Rect kVersionField{44, 78, 206, 96};
 inline constexpr Rect kPathField{112, 116, 255, 135};
 inline constexpr int kFieldFont = 13;
+inline constexpr int kFieldPadding = 4; // pixels between a field's edges and its text
 inline constexpr Rgb kFieldText = rgb(255, 111, 0);
 inline constexpr Rgb kFieldTextBackground = rgb(20, 20, 20);
 inline constexpr Rgb kFieldBackground = rgb(45, 45, 45);

@@ -57,6 +57,10 @@ void CSkinWindow::setupWindow(bool centreOverOwner) {
         // Pixels of the key colour are neither shown nor hit.
         setMask(background.createMaskFromColor(colourKey_, Qt::MaskInColor));
         resize(background.size());
+        // Beyond its picture a window would be masked away, edge and all, and could not be grabbed
+        // again; below the minimum its edges would be too close to hold.
+        setMaximumSize(background.size());
+        setMinimumSize(background.size().boundedTo(kMinimumSize));
     }
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -224,7 +228,19 @@ void CSkinWindow::mouseReleaseEvent(QMouseEvent* event) {
     onCommand(clickHitTest(event->position().toPoint()));
 }
 
+void CSkinWindow::clearHover() {
+    mousePoint_ = QPoint(-1, -1);
+    for (auto& c : controls_) {
+        if (c.hovered) update(c.qrect());
+        c.hovered = false;
+    }
+    // A hover shown without a flag (labels, windows that draw their own) goes too.
+    update();
+}
+
 bool CSkinWindow::event(QEvent* event) {
+    // The pointer is no longer over the window's controls once it leaves or a modal window takes it.
+    if (event->type() == QEvent::Leave || event->type() == QEvent::WindowBlocked) clearHover();
     if (event->type() == CMessageEvent::eventType()) {
         const auto* message = static_cast<CMessageEvent*>(event);
         onMessage(message->message, message->wParam, message->lParam);

@@ -32,6 +32,7 @@ public:
     };
 
     static constexpr int kResizeBorder = 6;
+    static constexpr QSize kMinimumSize{160, 120};
 
     // Whether the program runs as a native Wayland client (not through XWayland): windows cannot place
     // themselves there, nor take the keyboard from other programs.
@@ -61,6 +62,9 @@ public:
     // Runs the command of a control id as a click would.
     void dispatchCommand(int id) { onCommand(id); }
 
+    // Whether a transfer this window follows is under way; the main window asks when the keyboard goes.
+    virtual bool transferUnderWay() const { return false; }
+
     // The handle workers and the device library post to; it outlives the window and drops late posts.
     std::shared_ptr<CMessageSink> messageSink() { return sink_; }
 
@@ -71,6 +75,8 @@ public:
 protected:
     // Colour key, size from the background picture, position over the owner or the screen's work area.
     void setupWindow(bool centreOverOwner = true);
+    // Windows that show several pages change their three pictures with the page.
+    void setPictures(Pictures pictures) { pictures_ = pictures; }
 
     // Window-specific parts of the shared behaviour.
     virtual void preparePaint() {}
@@ -93,6 +99,7 @@ protected:
 
 private:
     void paintCaption(QPainter& painter, CSkinControl& c);
+    void clearHover();
     void applyZoneCursor(Zone zone);
     void beginResize(Zone zone, QPoint globalPos);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -80,8 +81,13 @@ constexpr size_t kQuotedNameLimit = 64;
 // Offsets are 32-bit, so the text must stay below 4 GiB.
 constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max() - 1;
 
-constexpr uint32_t kRecordEmpty = 1;   // <name .../>
-constexpr uint32_t kRecordUnended = 2; // start tag that was never ended
+constexpr uint16_t kRecordEmpty = 1;   // <name .../>
+constexpr uint16_t kRecordUnended = 2; // start tag that was never ended
+// The attributes are read from the start tag itself: it was edited, or its attributes do
+// not fit the spans the parse records.
+constexpr uint16_t kRecordRescan = 4;
+// Spans are 16-bit offsets into their start tag.
+constexpr size_t kMaxSpan = 0xFFFF;
 
 // Characters that end a tag or attribute name.
 constexpr std::array<bool, 256> makeNameStops() {
@@ -117,19 +123,10 @@ char lowerAscii(char c) {
 
 bool namesEqual(std::string_view a, std::string_view b, bool ignoreCase) {
     if (a.size() != b.size()) return false;
-    if (!ignoreCase) return a == b;
+    // Names are short: a plain loop costs less than a call to memcmp.
     for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+        if (a[i] != b[i] && (!ignoreCase || lowerAscii(a[i]) != lowerAscii(b[i]))) return false;
     return true;
-}
-
-// Hash of a name with ASCII letters folded to small ones, so that equal names under either
-// comparison hash alike.
-uint64_t foldedNameHash(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (char c : name)
-        h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
-    return h;
 }
 
 // Position of needle at or after from, or npos.
@@ -173,16 +170,58 @@ void XmlDocument::clearIndex() {
     freshPos_ = 0;
     pendingPos_ = 0;
     pendingDelta_ = 0;
+    attrs_.clear();
     records_.clear();
     records_.push_back(Record{});
     records_[0].length = uint32_t(text_.size());
     resetCursor();
 }
 
+void XmlDocument::reserve(size_t textBytes, size_t elements) {
+    // Only a hint: without the room the document still grows as it needs.
+    try {
+        text_.reserve(std::min(textBytes, kMaxText));
+        records_.reserve(std::min<size_t>(elements, std::numeric_limits<uint32_t>::max()) + 1);
+    } catch (const std::exception&) {
+    }
+}
+
 void XmlDocument::resetCursor() {
     parentPos_ = 0;
     currentPos_ = 0;
     childPos_ = 0;
+}
+
+void XmlDocument::clearResult() {
+    result_.clear();
+    faults_.clear();
+    faultCount_ = 0;
+}
+
+void XmlDocument::addFault(XmlStatus status, std::string_view text, uint64_t number, size_t offset,
+                           int64_t number2) {
+    // The result record each fault is written as, by XmlStatus.
+    static constexpr Event kFaultEvents[] = {
+        Event::Read, // Ok: never recorded
+        Event::FileError,
+        Event::TruncationError,
+        Event::TruncationError,
+        Event::UnterminatedTagSyntax,
+        Event::FirstTagSyntax,
+        Event::DoctypeTagSyntax,
+        Event::ExclamationTagSyntax,
+        Event::CommentTagSyntax,
+        Event::CdataSectionSyntax,
+        Event::RootHasSibling,
+        Event::NoRootElement,
+        Event::LoneEndTag,
+        Event::UnendedStartTag,
+    };
+    static_assert(std::size(kFaultEvents) == size_t(XmlStatus::UnendedStartTag) + 1);
+    addEvent(kFaultEvents[size_t(status)], text, number, number2);
+    ++faultCount_;
+    if (faults_.size() < kMaxFaults)
+        faults_.push_back({status, uint32_t(std::min<size_t>(offset, kMaxText)), std::string(text)});
 }
 
 void XmlDocument::addEvent(Event event, std::string_view text, uint64_t number, int64_t number2) {
@@ -206,11 +245,11 @@ void XmlDocument::addEvent(Event event, std::string_view text, uint64_t number, 
 }
 
 bool XmlDocument::setDocumentText(std::string_view text) {
-    result_.clear();
+    clearResult();
     if (text.size() > kMaxText) {
         text_.clear();
         clearIndex();
-        addEvent(Event::TruncationError, "text too long", text.size());
+        addFault(XmlStatus::TooLong, "text too long", text.size(), 0);
         return false;
     }
     text_.assign(text);
@@ -235,19 +274,21 @@ uint32_t XmlDocument::newRecord(uint32_t offset, uint32_t parent) {
 
 bool XmlDocument::parse() {
     clearIndex();
-    attrHintPos_ = 0;
     records_.reserve(text_.size() / 64 + 8);
+    // About what a profile needs; reserved pages that stay unused cost no memory.
+    attrs_.reserve(text_.size() / 12 + 8);
     open_.clear();
     const char* s = text_.data();
     const size_t n = text_.size();
     bool wellFormed = true;
-    auto fail = [&](Event event, std::string_view what, size_t offset, int64_t offset2 = -1) {
-        addEvent(event, what.substr(0, kQuotedNameLimit), offset, offset2);
+    auto fail = [&](XmlStatus status, std::string_view what, size_t offset, int64_t offset2 = -1) {
+        addFault(status, what.substr(0, kQuotedNameLimit), offset, offset, offset2);
         wellFormed = false;
     };
+    // The text ends with the string's terminating NUL, which stops every name.
     auto nameAt = [&](size_t begin) {
         size_t end = begin;
-        while (end < n && !isNameStop(s[end]))
+        while (!isNameStop(s[end]))
             ++end;
         return std::string_view(s + begin, end - begin);
     };
@@ -269,7 +310,7 @@ bool XmlDocument::parse() {
         if (lt == nullptr) break;
         i = size_t(static_cast<const char*>(lt) - s);
         if (i + 1 >= n) {
-            fail(Event::UnterminatedTagSyntax, "", i);
+            fail(XmlStatus::UnterminatedTag, "", i);
             break;
         }
         const char c = s[i + 1];
@@ -277,7 +318,19 @@ bool XmlDocument::parse() {
             std::string_view name = nameAt(i + 1);
             size_t j = i + 1 + name.size();
             bool empty = false, ended = false;
-            // Quoted values may hold ">"; a "<" can only mean the tag was cut off.
+            // The attributes are recorded on the way to the end of the tag.
+            const size_t attrMark = attrs_.size();
+            bool spansFit = true;
+            auto keep = [&](size_t nameBegin, size_t nameEnd, size_t valueBegin, size_t valueEnd) {
+                if (!spansFit) return;
+                if (std::max(nameEnd, valueEnd) - i > kMaxSpan || attrs_.size() - attrMark >= kMaxSpan) {
+                    spansFit = false;
+                    return;
+                }
+                attrs_.push_back({uint16_t(nameBegin - i), uint16_t(nameEnd - nameBegin),
+                                  uint16_t(valueBegin - i), uint16_t(valueEnd - valueBegin)});
+            };
+            // Quoted text may hold ">"; a "<" can only mean the tag was cut off.
             while (j < n) {
                 const char d = s[j];
                 if (d == '>') {
@@ -285,33 +338,79 @@ bool XmlDocument::parse() {
                     break;
                 }
                 if (d == '<') break;
-                if (d == '/' && j + 1 < n && s[j + 1] == '>') {
-                    empty = ended = true;
+                if (d == '/') {
+                    if (j + 1 < n && s[j + 1] == '>') {
+                        empty = ended = true;
+                        ++j;
+                        break;
+                    }
                     ++j;
-                    break;
+                    continue;
                 }
                 if (d == '"' || d == '\'') {
+                    // Quoted text that belongs to no attribute.
                     ++j;
                     while (j < n && s[j] != d && s[j] != '<')
                         ++j;
                     if (j >= n || s[j] == '<') break;
+                    ++j;
+                    continue;
                 }
-                ++j;
+                if (isNameStop(d)) { // blanks, a stray "=", NUL
+                    ++j;
+                    continue;
+                }
+                const size_t nameBegin = j;
+                while (!isNameStop(s[j])) // the terminating NUL stops it too
+                    ++j;
+                const size_t nameEnd = j;
+                while (j < n && isBlank(s[j]))
+                    ++j;
+                size_t valueBegin = nameEnd, valueEnd = nameEnd;
+                if (j < n && s[j] == '=') {
+                    ++j;
+                    while (j < n && isBlank(s[j]))
+                        ++j;
+                    if (j < n && (s[j] == '"' || s[j] == '\'')) {
+                        const char quote = s[j++];
+                        valueBegin = j;
+                        while (j < n && s[j] != quote && s[j] != '<')
+                            ++j;
+                        if (j >= n || s[j] == '<') break;
+                        valueEnd = j++;
+                    } else {
+                        // A quote ends an unquoted value and starts quoted text of its own.
+                        valueBegin = j;
+                        while (j < n && !isBlank(s[j]) && s[j] != '>' && s[j] != '<' && s[j] != '"' &&
+                               s[j] != '\'' && !(s[j] == '/' && j + 1 < n && s[j + 1] == '>'))
+                            ++j;
+                        valueEnd = j;
+                    }
+                }
+                keep(nameBegin, nameEnd, valueBegin, valueEnd);
             }
             if (!ended) {
-                fail(Event::UnterminatedTagSyntax, name, i);
+                attrs_.resize(attrMark);
+                fail(XmlStatus::UnterminatedTag, name, i);
                 i = j;
                 continue;
             }
             uint32_t parent = open_.empty() ? 0 : open_.back();
-            if (parent == 0 && records_[0].firstChild != 0) fail(Event::RootHasSibling, name, i);
+            if (parent == 0 && records_[0].firstChild != 0) fail(XmlStatus::RootHasSibling, name, i);
             uint32_t pos = newRecord(uint32_t(i), parent);
             Record& r = records_[pos];
             r.startLen = uint32_t(j + 1 - i);
             r.nameLen = uint32_t(name.size());
+            if (spansFit) {
+                r.attrFirst = uint32_t(attrMark);
+                r.attrCount = uint16_t(attrs_.size() - attrMark);
+            } else {
+                attrs_.resize(attrMark);
+                r.flags = kRecordRescan;
+            }
             if (empty) {
                 r.length = r.startLen;
-                r.flags = kRecordEmpty;
+                r.flags |= kRecordEmpty;
             } else {
                 open_.push_back(pos);
                 if (countingNames) ++openNames[nameKey(name)];
@@ -323,7 +422,7 @@ bool XmlDocument::parse() {
             while (j < n && s[j] != '>' && s[j] != '<')
                 ++j;
             if (j >= n || s[j] == '<') {
-                fail(Event::UnterminatedTagSyntax, name, i);
+                fail(XmlStatus::UnterminatedTag, name, i);
                 i = j;
                 continue;
             }
@@ -346,14 +445,14 @@ bool XmlDocument::parse() {
                     --k;
             }
             if (k == 0) {
-                fail(Event::LoneEndTag, name, i);
+                fail(XmlStatus::LoneEndTag, name, i);
             } else {
                 // Elements left open inside the one being closed lose their content: their
                 // children follow them as siblings. Going outward-in moves each node once.
                 for (size_t m = k; m < open_.size(); ++m) {
                     uint32_t pos = open_[m];
                     Record& r = records_[pos];
-                    fail(Event::UnendedStartTag, std::string_view(s + r.offset + 1, r.nameLen), r.offset,
+                    fail(XmlStatus::UnendedStartTag, std::string_view(s + r.offset + 1, r.nameLen), r.offset,
                          int64_t(i));
                     r.flags |= kRecordUnended;
                     r.length = r.startLen;
@@ -378,7 +477,7 @@ bool XmlDocument::parse() {
         } else if (c == '?') {
             size_t end = findFrom(text_, "?>", i + 2);
             if (end == std::string::npos) {
-                fail(Event::FirstTagSyntax, "?", i);
+                fail(XmlStatus::UnendedDeclaration, "?", i);
                 break;
             }
             i = end + 2;
@@ -387,14 +486,14 @@ bool XmlDocument::parse() {
             if (rest.starts_with("<!--")) {
                 size_t end = findFrom(text_, "-->", i + 4);
                 if (end == std::string::npos) {
-                    fail(Event::CommentTagSyntax, "comment", i);
+                    fail(XmlStatus::UnendedComment, "comment", i);
                     break;
                 }
                 i = end + 3;
             } else if (rest.starts_with("<![CDATA[")) {
                 size_t end = findFrom(text_, "]]>", i + 9);
                 if (end == std::string::npos) {
-                    fail(Event::CdataSectionSyntax, "cdata", i);
+                    fail(XmlStatus::UnendedCdata, "cdata", i);
                     break;
                 }
                 i = end + 3;
@@ -418,33 +517,33 @@ bool XmlDocument::parse() {
                     }
                 }
                 if (j >= n) {
-                    fail(Event::DoctypeTagSyntax, "doctype", i);
+                    fail(XmlStatus::UnendedDoctype, "doctype", i);
                     break;
                 }
                 i = j + 1;
             } else {
                 const void* gt = std::memchr(s + i, '>', n - i);
                 if (gt == nullptr) {
-                    fail(Event::ExclamationTagSyntax, "!", i);
+                    fail(XmlStatus::UnendedMarkup, "!", i);
                     break;
                 }
                 i = size_t(static_cast<const char*>(gt) - s) + 1;
             }
         } else {
             // A "<" that starts no markup.
-            fail(Event::UnterminatedTagSyntax, "", i);
+            fail(XmlStatus::UnterminatedTag, "", i);
             ++i;
         }
     }
     // Elements still open at the end keep their content up to the end of the text.
     while (!open_.empty()) {
         Record& r = records_[open_.back()];
-        fail(Event::UnendedStartTag, std::string_view(s + r.offset + 1, r.nameLen), r.offset, int64_t(n));
+        fail(XmlStatus::UnendedStartTag, std::string_view(s + r.offset + 1, r.nameLen), r.offset, int64_t(n));
         r.flags |= kRecordUnended;
         r.length = uint32_t(n - r.offset);
         open_.pop_back();
     }
-    if (records_[0].firstChild == 0) fail(Event::NoRootElement, "", n);
+    if (records_[0].firstChild == 0) fail(XmlStatus::NoRootElement, "", n);
     return wellFormed;
 }
 
@@ -465,6 +564,20 @@ bool XmlDocument::findElement(std::string_view name) {
         }
     }
     return false;
+}
+
+std::string XmlDocument::releaseText() {
+    std::string text = std::move(text_);
+    text_.clear();
+    clearIndex();
+    return text;
+}
+
+std::pair<std::size_t, std::size_t> XmlDocument::elementSpan() {
+    flushPending();
+    if (currentPos_ == 0) return {0, 0};
+    const Record& r = records_[currentPos_];
+    return {r.offset, r.length};
 }
 
 bool XmlDocument::enterElement() {
@@ -533,7 +646,6 @@ void XmlDocument::flushPending() {
 
 bool XmlDocument::replaceText(size_t at, size_t removed, std::string_view inserted) {
     if (text_.size() - removed + inserted.size() > kMaxText) return false;
-    attrHintPos_ = 0;
     text_.replace(at, removed, inserted);
     return true;
 }
@@ -593,7 +705,7 @@ bool XmlDocument::addElement(std::string_view name) {
         Record& p = records_[parentPos_];
         p.startLen -= 1;
         p.endLen = p.nameLen + 3;
-        p.flags &= ~kRecordEmpty;
+        p.flags = uint16_t((p.flags & ~kRecordEmpty) | kRecordRescan);
     }
     uint32_t pos;
     if (after != 0) {
@@ -608,12 +720,13 @@ bool XmlDocument::addElement(std::string_view name) {
     r.nameLen = uint32_t(name.size());
     r.startLen = r.nameLen + 3;
     r.length = r.startLen;
-    r.flags = kRecordEmpty;
+    // Its attributes are read from the text once it is no longer the element added last.
+    r.flags = kRecordEmpty | kRecordRescan;
     propagate(pos, int64_t(line.size()) - int64_t(removed));
     currentPos_ = pos;
     childPos_ = 0;
     freshPos_ = pos;
-    freshNames_.clear();
+    freshAttrs_.clear();
     return true;
 }
 
@@ -679,18 +792,7 @@ bool XmlDocument::scanAttrs(size_t from, size_t end, std::string_view name, Attr
 
 bool XmlDocument::findAttr(uint32_t pos, std::string_view name, AttrSpan& span) const {
     const Record& r = records_[pos];
-    const size_t first = size_t(r.offset) + 1 + r.nameLen;
-    const size_t end = size_t(r.offset) + r.startLen;
-    // Callers read attributes in the order they were written, so the search goes on from
-    // the last one found and wraps around.
-    size_t from = first;
-    if (attrHintPos_ == pos && attrHintOffset_ > first && attrHintOffset_ < end) from = attrHintOffset_;
-    if (scanAttrs(from, end, name, span) || (from != first && scanAttrs(first, from, name, span))) {
-        attrHintPos_ = pos;
-        attrHintOffset_ = span.next;
-        return true;
-    }
-    return false;
+    return scanAttrs(size_t(r.offset) + 1 + r.nameLen, size_t(r.offset) + r.startLen, name, span);
 }
 
 bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
@@ -700,12 +802,13 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
     piece.clear();
     size_t at, removed = 0;
     AttrSpan span;
-    // On an element just added, a name not set before cannot be there: no need to look.
-    const uint64_t key = foldedNameHash(name);
+    const Record& current = records_[currentPos_];
+    // On the element added last, every attribute set so far has its span: a name not among
+    // them cannot be there, and a new one is appended without looking at the text.
     const bool fresh = freshPos_ == currentPos_;
-    const bool mayExist =
-        !fresh || std::find(freshNames_.begin(), freshNames_.end(), key) != freshNames_.end();
-    if (mayExist && findAttr(currentPos_, name, span)) {
+    const bool mayExist = !fresh || findSpan(freshAttrs_.data(), freshAttrs_.size(), name) != nullptr;
+    const bool replacing = mayExist && findAttr(currentPos_, name, span);
+    if (replacing) {
         if (span.quoted) {
             at = span.valueBegin;
             removed = span.valueEnd - span.valueBegin;
@@ -719,9 +822,8 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
         }
     } else {
         // Before "/>" or ">", and before any blanks that precede them.
-        const Record& r = records_[currentPos_];
-        const size_t nameEnd = size_t(r.offset) + 1 + r.nameLen;
-        at = size_t(r.offset) + r.startLen - 1;
+        const size_t nameEnd = size_t(current.offset) + 1 + current.nameLen;
+        at = size_t(current.offset) + current.startLen - 1;
         if (at > nameEnd && text_[at - 1] == '/') --at;
         while (at > nameEnd && isBlank(text_[at - 1]))
             --at;
@@ -730,11 +832,22 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
         piece += "=\"";
         xml::appendEscaped(piece, value);
         piece += '"';
-        if (fresh) freshNames_.push_back(key);
     }
     if (!replaceText(at, removed, piece)) return false;
+    if (fresh && replacing) {
+        freshPos_ = 0; // a value changed its length: the spans recorded no longer hold
+    } else if (fresh) {
+        const size_t nameAt = at + 1 - current.offset;
+        const size_t valueLen = piece.size() - name.size() - 4;
+        if (nameAt + name.size() + 2 + valueLen <= kMaxSpan)
+            freshAttrs_.push_back({uint16_t(nameAt), uint16_t(name.size()),
+                                   uint16_t(nameAt + name.size() + 2), uint16_t(valueLen)});
+        else
+            freshPos_ = 0; // too long for a span: read from the text from now on
+    }
     const int64_t delta = int64_t(piece.size()) - int64_t(removed);
     Record& r = records_[currentPos_];
+    r.flags |= kRecordRescan;
     r.startLen = uint32_t(int64_t(r.startLen) + delta);
     r.length = uint32_t(int64_t(r.length) + delta);
     for (uint32_t ch = r.firstChild; ch != 0; ch = records_[ch].next)
@@ -746,17 +859,64 @@ bool XmlDocument::setAttribute(std::string_view name, std::string_view value) {
     return true;
 }
 
+// The span of the first attribute of that name among `count` spans of the current element.
+const XmlDocument::Attr* XmlDocument::findSpan(const Attr* spans, size_t count, std::string_view name) const {
+    const char* tag = text_.data() + records_[currentPos_].offset;
+    const bool ignoreCase = (flags_ & FlagIgnoreCase) != 0;
+    for (const Attr* a = spans; a != spans + count; ++a)
+        if (a->nameLen == name.size() &&
+            namesEqual(std::string_view(tag + a->nameBegin, a->nameLen), name, ignoreCase))
+            return a;
+    return nullptr;
+}
+
+// The value of the attribute as it stands in the text, still escaped.
+bool XmlDocument::rawAttribute(std::string_view name, std::string_view& raw) const {
+    if (currentPos_ == 0) return false;
+    const Record& r = records_[currentPos_];
+    const Attr* a = nullptr;
+    if (currentPos_ == freshPos_) {
+        a = findSpan(freshAttrs_.data(), freshAttrs_.size(), name);
+    } else if (r.flags & kRecordRescan) {
+        AttrSpan span;
+        if (!findAttr(currentPos_, name, span)) return false;
+        raw = std::string_view(text_.data() + span.valueBegin, span.valueEnd - span.valueBegin);
+        return true;
+    } else {
+        a = findSpan(attrs_.data() + r.attrFirst, r.attrCount, name);
+    }
+    if (a == nullptr) return false;
+    raw = std::string_view(text_.data() + r.offset + a->valueBegin, a->valueLen);
+    return true;
+}
+
 std::string XmlDocument::getAttribute(std::string_view name) const {
     std::string value;
-    AttrSpan span;
-    if (currentPos_ == 0 || !findAttr(currentPos_, name, span)) return value;
-    xml::appendUnescaped(value,
-                         std::string_view(text_.data() + span.valueBegin, span.valueEnd - span.valueBegin));
+    std::string_view raw;
+    if (rawAttribute(name, raw)) xml::appendUnescaped(value, raw);
     return value;
 }
 
+std::string_view XmlDocument::getAttribute(std::string_view name, std::string& buffer) const {
+    std::string_view raw;
+    if (!rawAttribute(name, raw)) return {};
+    // Most values hold no reference and are read where they stand.
+    if (std::find(raw.begin(), raw.end(), '&') == raw.end()) return raw;
+    buffer.clear();
+    xml::appendUnescaped(buffer, raw);
+    return buffer;
+}
+
+size_t XmlDocument::currentOffset() const {
+    return currentPos_ != 0 ? records_[currentPos_].offset : 0;
+}
+
+bool XmlDocument::currentIsEnded() const {
+    return currentPos_ != 0 && (records_[currentPos_].flags & kRecordUnended) == 0;
+}
+
 bool XmlDocument::load(const std::filesystem::path& fileName) {
-    result_.clear();
+    clearResult();
     text_.clear();
     clearIndex();
     if (flags_ & (FlagReadMode | FlagWriteMode)) return false;
@@ -764,7 +924,7 @@ bool XmlDocument::load(const std::filesystem::path& fileName) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr) {
         int error = errno;
-        addEvent(Event::FileError, std::strerror(error), uint64_t(error));
+        addFault(XmlStatus::FileError, std::strerror(error), uint64_t(error), 0);
         return false;
     }
     std::string bytes;
@@ -798,14 +958,14 @@ bool XmlDocument::load(const std::filesystem::path& fileName) {
     }
     std::fclose(file);
     if (!readOk) {
-        addEvent(Event::FileError, std::strerror(error), uint64_t(error));
+        addFault(XmlStatus::FileError, std::strerror(error), uint64_t(error), 0);
         return false;
     }
     bool decoded = decodeFile(std::move(bytes));
     if (text_.size() > kMaxText) {
         text_.clear();
         clearIndex();
-        addEvent(Event::FileError, std::strerror(EFBIG), uint64_t(EFBIG));
+        addFault(XmlStatus::FileError, std::strerror(EFBIG), uint64_t(EFBIG), 0);
         return false;
     }
     bool parsed = parse();
@@ -865,11 +1025,11 @@ bool XmlDocument::decodeFile(std::string&& bytes) {
         addEvent(Event::EndianSwap, "UTF-16BE", data.size());
         [[fallthrough]];
     case EncodingKind::Utf16LE:
+        xml::appendUtf16AsUtf8(text_, data, encoding->kind == EncodingKind::Utf16BE, lost);
         if (data.size() % 2 != 0) {
-            addEvent(Event::TruncationError, "odd byte", data.size());
+            addFault(XmlStatus::PartialCharacter, "odd byte", data.size(), text_.size());
             complete = false;
         }
-        xml::appendUtf16AsUtf8(text_, data, encoding->kind == EncodingKind::Utf16BE, lost);
         addEvent(Event::ConvertedFrom, encodingLabel(*encoding), data.size());
         break;
     case EncodingKind::CodePage:
@@ -897,7 +1057,7 @@ bool XmlDocument::decodeFile(std::string&& bytes) {
 }
 
 bool XmlDocument::save(const std::filesystem::path& fileName) {
-    result_.clear();
+    clearResult();
     if (flags_ & (FlagReadMode | FlagWriteMode)) return false;
 
     Encoding encoding{EncodingKind::Utf8, {}};
@@ -939,7 +1099,7 @@ bool XmlDocument::save(const std::filesystem::path& fileName) {
     std::FILE* file = std::fopen(fileName.c_str(), "wb");
     if (file == nullptr) {
         int error = errno;
-        addEvent(Event::FileError, std::strerror(error), uint64_t(error));
+        addFault(XmlStatus::FileError, std::strerror(error), uint64_t(error), 0);
         return false;
     }
     bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
@@ -949,7 +1109,7 @@ bool XmlDocument::save(const std::filesystem::path& fileName) {
         error = errno;
     }
     if (!written) {
-        addEvent(Event::FileError, std::strerror(error), uint64_t(error));
+        addFault(XmlStatus::FileError, std::strerror(error), uint64_t(error), 0);
         return false;
     }
     addEvent(Event::Write, encodingLabel(encoding), out.size());

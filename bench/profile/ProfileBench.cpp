@@ -1,11 +1,24 @@
 // Profile export and import through XmlDocument against the same work done with pugixml,
-// on generated profiles of about 5 MB and 40 MB. Prints MB/s, the ratio ours / pugixml and
-// how the time grows from 5 MB to 40 MB.
+// on generated profiles of about 5, 21.7 and 40 MB. Prints MB/s, the ratio ours / pugixml and
+// how the time grows with the size.
+//
+// It also runs the job a user runs, "tovikctl check IN --normalize OUT", as a process of its
+// own for each run, against a process doing the same job with pugixml, and compares their
+// wall-clock time, CPU time and peak memory. --jobs-only skips the in-process benchmarks;
+// --job-runs=N sets how many runs of each job are taken (the median counts); --keep-files
+// keeps the generated profiles and prints where they are, for profiling the job by hand.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +29,8 @@
 #include <vector>
 
 #include "PugiProfile.h"
+#include "cli/Commands.h"
+#include "cli/ProfileCheck.h"
 #include "model/KeyCodes.h"
 #include "model/Profile.h"
 
@@ -183,7 +198,11 @@ public:
         for (const auto& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
             const auto n = static_cast<double>(r.iterations);
-            times[r.run_name.function_name] = {r.real_accumulated_time / n, r.cpu_accumulated_time / n};
+            // With --benchmark_repetitions the least disturbed repetition counts: the machine
+            // may be shared, and other programs only ever add time.
+            const Times t{r.real_accumulated_time / n, r.cpu_accumulated_time / n};
+            const auto [it, added] = times.emplace(r.run_name.function_name, t);
+            if (!added) it->second = {std::min(it->second.real, t.real), std::min(it->second.cpu, t.cpu)};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -209,10 +228,10 @@ void summary(const Collector& c) {
                             f->megabytes / ours, f->megabytes / pugi, ours / pugi);
             }
         }
-        if (fixtures.size() != 2) continue;
-        const std::string small = fixtures[0]->label, large = fixtures[1]->label;
+        if (fixtures.size() < 2) continue;
+        const std::string small = fixtures.front()->label, large = fixtures.back()->label;
         std::printf("time %s / %s (size ratio %.2f):", large.c_str(), small.c_str(),
-                    fixtures[1]->megabytes / fixtures[0]->megabytes);
+                    fixtures.back()->megabytes / fixtures.front()->megabytes);
         for (const char* op : {"export", "import"})
             for (const char* impl : {"ours", "pugixml"}) {
                 const std::string base = std::string(op) + "/";
@@ -221,24 +240,146 @@ void summary(const Collector& c) {
             }
         std::printf("\n");
     }
-    std::printf("targets: ours/pugixml <= 1.5 for export and import; 40MB/5MB time <= 9\n");
+}
+
+// ---- The user's job, one process per run ----------------------------------------------
+
+// The child's side: the job exactly as tovikctl runs it, or the same work with pugixml.
+int jobBody(const std::string& impl, const std::string& in, const std::string& out) {
+    if (impl == "ours") return cli::checkProfile(in, out);
+    AppState state;
+    state.buildKeyTables();
+    if (!reference::importProfile(state, in)) return 2;
+    for (const auto& problem : cli::checkConfiguration(state))
+        std::printf("%s\n", problem.c_str());
+    return reference::exportProfile(state, out) ? 0 : 2;
+}
+
+// Runs the job and leaves its exit status and its peak memory in the report file. The peak
+// is read here because the kernel's count for a child includes what it had before exec.
+int runJob(const std::string& impl, const std::string& in, const std::string& out,
+           const std::string& report) {
+    const int status = jobBody(impl, in, out);
+    std::fflush(stdout);
+    long peakKiB = 0;
+    std::ifstream proc("/proc/self/status");
+    for (std::string line; std::getline(proc, line);)
+        if (line.starts_with("VmHWM:")) peakKiB = std::atol(line.c_str() + 6);
+    std::ofstream(report) << status << ' ' << peakKiB << '\n';
+    return status;
+}
+
+struct JobRun {
+    double wall = 0, cpu = 0; // seconds
+    long peakKiB = 0;
+};
+
+JobRun spawnJob(const std::string& impl, const fs::path& in, const fs::path& out) {
+    const fs::path report = workDir / "job-report.txt";
+    fs::remove(report);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string a = in.string(), b = out.string(), c = report.string();
+    const char* args[] = {"bench_profile", "--job", impl.c_str(), a.c_str(), b.c_str(), c.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    // posix_spawn does not copy this process's memory, which is large here.
+    if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(args), environ) != 0)
+        die("cannot start the " + impl + " job");
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) die("the " + impl + " job did not end");
+    JobRun r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    int jobStatus = -1;
+    std::ifstream(report) >> jobStatus >> r.peakKiB;
+    // Status 2 is a profile with problems, which the generated ones may have.
+    if (jobStatus != 0 && jobStatus != 2) die("the " + impl + " job failed on " + a);
+    return r;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void jobSummary(int runs) {
+    std::printf("\njob: check IN --normalize OUT, one process per run, median of %d runs\n", runs);
+    std::printf("%-6s %8s %10s %10s %10s %10s %10s %10s %13s %11s\n", "size", "MB", "ours s", "pugi s",
+                "wall o/p", "ours cpu", "pugi cpu", "cpu o/p", "min cpu o/p", "memory o/p");
+    std::vector<double> oursCpu;
+    for (const auto& f : fixtures) {
+        std::vector<double> wall[2], cpu[2];
+        long peak[2] = {0, 0};
+        const char* impls[2] = {"ours", "pugixml"};
+        for (int run = 0; run < runs; ++run) {
+            // Alternate who goes first, so that neither always finds a warmer cache.
+            for (int k = 0; k < 2; ++k) {
+                const int i = (run + k) % 2;
+                const JobRun r = spawnJob(impls[i], f->oursFile, workDir / (f->label + "-job.prf"));
+                wall[i].push_back(r.wall);
+                cpu[i].push_back(r.cpu);
+                peak[i] = std::max(peak[i], r.peakKiB);
+            }
+        }
+        const double wo = median(wall[0]), wp = median(wall[1]), co = median(cpu[0]), cp = median(cpu[1]);
+        const double minRatio =
+            *std::min_element(cpu[0].begin(), cpu[0].end()) / *std::min_element(cpu[1].begin(), cpu[1].end());
+        oursCpu.push_back(co);
+        std::printf("%-6s %8.1f %10.3f %10.3f %10.2f %10.3f %10.3f %10.2f %13.2f %11.2f\n", f->label.c_str(),
+                    f->megabytes, wo, wp, wo / wp, co, cp, co / cp, minRatio,
+                    static_cast<double>(peak[0]) / static_cast<double>(peak[1]));
+    }
+    if (fixtures.size() >= 2)
+        std::printf("ours cpu time %s / %s: %.2f (size ratio %.2f)\n", fixtures.back()->label.c_str(),
+                    fixtures.front()->label.c_str(), oursCpu.back() / oursCpu.front(),
+                    fixtures.back()->megabytes / fixtures.front()->megabytes);
+    std::printf("targets: job ours/pugixml <= 1.0 in time and memory at every size; time grows with "
+                "the size\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--job") == 0) return runJob(argv[2], argv[3], argv[4], argv[5]);
+    bool jobsOnly = false, keepFiles = false;
+    int jobRuns = 5;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--jobs-only") == 0)
+            jobsOnly = true;
+        else if (std::strcmp(argv[i], "--keep-files") == 0)
+            keepFiles = true;
+        else if (std::strncmp(argv[i], "--job-runs=", 11) == 0)
+            jobRuns = std::max(1, std::atoi(argv[i] + 11));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     std::string dir = (fs::temp_directory_path() / "tovik-bench-XXXXXX").string();
     if (!mkdtemp(dir.data())) die("cannot make a working folder");
     workDir = dir;
     fixtures.push_back(makeFixture("5MB", 5.0));
+    fixtures.push_back(makeFixture("21MB", 21.7));
     fixtures.push_back(makeFixture("40MB", 40.0));
-    registerAll();
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    if (!jobsOnly) {
+        registerAll();
+        Collector collector;
+        benchmark::RunSpecifiedBenchmarks(&collector);
+        summary(collector);
+    }
     benchmark::Shutdown();
-    summary(collector);
+    jobSummary(jobRuns);
     fixtures.clear();
-    fs::remove_all(workDir);
+    if (keepFiles)
+        std::printf("the profiles are kept in %s\n", workDir.c_str());
+    else
+        fs::remove_all(workDir);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "KeyDefine.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace tovik::hwi {
 
@@ -131,7 +132,10 @@ bool CMacroKeyDefine::decodeFromDev(std::span<const uint8_t> bytes) {
     }
 
     const bool withDelays = bytes[6] == 1;
-    const std::size_t steps = withDelays ? (length == 0 ? 0 : (length - 1) / 4 + 1) : length;
+    // With delays the count is (L - 1) / 4 + 1 in signed arithmetic, so a stream of length
+    // 0 still holds one step, whose code is stream byte 0.
+    const auto signedLength = static_cast<std::ptrdiff_t>(length);
+    const std::size_t steps = withDelays ? static_cast<std::size_t>((signedLength - 1) / 4 + 1) : length;
     std::vector<int32_t> newCodes(steps, 0);
     std::vector<int32_t> newDelays(steps, 0);
     for (std::size_t i = 0; i < steps; ++i) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HidBackend.h"
+#include "TovikHWI/KeyArray.h"
 
 namespace tovik::hwi {
 
@@ -23,6 +24,7 @@ inline constexpr int kContinuousType = 1;
 inline constexpr int kMacroTypeFirst = 2; // play mode 0; 3 and 4 are play modes 1 and 2
 inline constexpr int kMacroTypeLast = 4;
 inline constexpr int kMacroPlayModeCount = kMacroTypeLast - kMacroTypeFirst + 1;
+static_assert(kMacroPlayModeCount == tovik::hwi::kMacroPlayModes);
 
 // One key's function on one layer and its byte form on the keyboard. The byte form is a
 // whole number of 64-byte payloads.
@@ -65,6 +67,7 @@ class CNormalKeyDefine : public CKeyDefine {
 public:
     static constexpr std::size_t kHeaderLength = 6;
     static constexpr std::size_t kMaxCodes = kPayloadSize - kHeaderLength;
+    static_assert(kMaxCodes == tovik::hwi::kMaxNormalCodes);
 
     CNormalKeyDefine(int keyNumber, int layerNumber) : CKeyDefine(keyNumber, layerNumber, kNormalType) {}
     std::size_t encodedSize() const override { return kPayloadSize; }
@@ -83,6 +86,7 @@ class CContinousKeyDefine : public CKeyDefine {
 public:
     static constexpr std::size_t kHeaderLength = 8;
     static constexpr std::size_t kMaxCodes = kPayloadSize - kHeaderLength;
+    static_assert(kMaxCodes == tovik::hwi::kMaxContinuousCodes);
 
     CContinousKeyDefine(int keyNumber, int layerNumber)
         : CKeyDefine(keyNumber, layerNumber, kContinuousType) {}
@@ -105,7 +109,7 @@ public:
     static constexpr std::size_t kHeaderLength = 11;
     static constexpr std::size_t kStreamPerPacket = kPayloadSize - kHeaderLength; // 53
     static constexpr uint8_t kDelayMarker = 0xC8;
-    static constexpr std::size_t kMaxStreamLength = 0xFFFF; // two bytes in the header
+    static constexpr std::size_t kMaxStreamLength = tovik::hwi::kMaxMacroStreamLength; // two header bytes
 
     CMacroKeyDefine(int keyNumber, int layerNumber, int defineType)
         : CKeyDefine(keyNumber, layerNumber, defineType) {}

@@ -27,9 +27,9 @@ constexpr uint8_t kEndOfLightData = 0xE6;  // payload byte 1
 constexpr std::size_t kLightHeaderLength = 3;
 constexpr std::size_t kLightSliceSize = kPayloadSize - kLightHeaderLength; // 61
 
-// The most payloads a read may take before the keyboard is taken to be babbling: every slot
-// a macro of the longest stream, plus the end marker; the light area's slices with room to
-// spare for reports the protocol skips.
+// The most payloads a read may take before the keyboard is taken to be babbling, counting
+// every report: every slot a macro of the longest stream, plus the end marker; the light
+// area's slices with room to spare for reports the protocol skips.
 constexpr std::size_t kMaxKeyReadPayloads =
     kKeySlotCount * CMacroKeyDefine::packetCount(CMacroKeyDefine::kMaxStreamLength) + 1;
 constexpr std::size_t kMaxLightReadPayloads = 1024;
@@ -134,17 +134,22 @@ bool CLumar::writeKeysToDev(TovikWindow* window) {
 bool CLumar::readKeysFromDev(TovikWindow* window) {
     if (!sendPayload(payloadOf(kReadKeysRequest))) return false;
     std::array<uint8_t, kPayloadSize> payload;
-    for (std::size_t count = 0; count < kMaxKeyReadPayloads; ++count) {
+    // Every report counts, a macro's continuation packets included.
+    std::size_t budget = kMaxKeyReadPayloads;
+    while (budget > 0) {
+        --budget;
         if (!receivePayload(payload)) return false;
         if (payload[0] == kEndOfKeyData) return true;
-        if (payload[1] == kKeyRecordMarker && !readKeyRecord(payload, window)) return false;
+        if (payload[1] == kKeyRecordMarker && !readKeyRecord(payload, window, budget)) return false;
     }
     return false;
 }
 
 // Reads the rest of a key record that starts with `first` and stores it when it is inside
-// the format. False only when a read failed.
-bool CLumar::readKeyRecord(std::array<uint8_t, kPayloadSize>& first, TovikWindow* window) {
+// the format; its continuation packets are taken from `budget`. False when a read failed or
+// the budget ran out.
+bool CLumar::readKeyRecord(std::array<uint8_t, kPayloadSize>& first, TovikWindow* window,
+                           std::size_t& budget) {
     const int layer = first[2];
     const int key = first[3];
     const int type = first[4];
@@ -155,6 +160,8 @@ bool CLumar::readKeyRecord(std::array<uint8_t, kPayloadSize>& first, TovikWindow
         // are consumed even when the record itself is skipped.
         const std::size_t length = first[9] * 256u + first[10];
         const std::size_t packets = std::max<std::size_t>(1, CMacroKeyDefine::packetCount(length));
+        if (packets - 1 > budget) return false;
+        budget -= packets - 1;
         bytes.resize(packets * kPayloadSize);
         for (std::size_t p = 1; p < packets; ++p)
             if (!receivePayload(std::span(bytes).subspan(p * kPayloadSize).first<kPayloadSize>()))

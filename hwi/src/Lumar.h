@@ -49,7 +49,7 @@ public:
 private:
     bool sendPayload(std::span<const uint8_t> payload);
     bool receivePayload(std::span<uint8_t, kPayloadSize> payload);
-    bool readKeyRecord(std::array<uint8_t, kPayloadSize>& first, TovikWindow* window);
+    bool readKeyRecord(std::array<uint8_t, kPayloadSize>& first, TovikWindow* window, std::size_t& budget);
 
     CKeyboardUtil& util;
     std::array<std::unique_ptr<CKeyDefine>, kKeySlotCount> keyTable;

@@ -39,6 +39,13 @@ TEST(ProfileCheck, FindsWhatTheKeyboardWouldNotTake) {
     slowEmulation.Delay = 6001;
     ViewList badPlayMode = listOf({"A  ↓↓"});
     badPlayMode.PlayMode = 3;
+    ViewList manyRepeats = listOf({"A  ↓↓"});
+    manyRepeats.Cycles = 256;
+    ViewList heldRepeats = manyRepeats; // the count is not sent with another play mode
+    heldRepeats.PlayMode = 1;
+    ViewList slowMacro = listOf({"A  ↓↓"});
+    slowMacro.IsAutoInterval = true;
+    slowMacro.Delay = 60001;
 
     const std::vector<Case> cases = {
         {"single key", AssignKind::Single, 0, 4, {}, ""},
@@ -55,6 +62,10 @@ TEST(ProfileCheck, FindsWhatTheKeyboardWouldNotTake) {
         {"timed macro over 1600", AssignKind::Macro, 0, 0, timedMacro, "at most 1600"},
         {"recorded macro over 799", AssignKind::Macro, 0, 0, recorded, "at most 799"},
         {"macro play mode", AssignKind::Macro, 0, 0, badPlayMode, "play mode 3"},
+        {"macro repeats", AssignKind::Macro, 0, 0, manyRepeats, "repeat count 256 is outside 1 to 255"},
+        {"repeats of a held macro", AssignKind::Macro, 0, 0, heldRepeats, ""},
+        {"macro interval", AssignKind::Macro, 0, 0, slowMacro, "interval 60001 ms is outside 0 to 60000"},
+        {"long delay", AssignKind::Macro, 0, 0, listOf({"A  ↓↓", "[65536 ms]", "A  ↑↑"}), "65535 ms"},
         {"emulation interval", AssignKind::Emulation, 0, 0, slowEmulation, "outside 0 to 6000"},
     };
     for (const auto& c : cases) {

@@ -221,6 +221,23 @@ TEST_F(TovikctlTest, ExitStatusesAndOneLineErrors) {
     }
 }
 
+TEST_F(TovikctlTest, CheckListsXmlFaultsAsWarningsAndRefusesOnlyWhatCannotBeRead) {
+    ASSERT_EQ(tovikctl("defaults --type 1 " + at("d.prf").string()).status, 0);
+    const std::string good = slurp(at("d.prf"));
+    std::ofstream(at("extra.prf"), std::ios::binary) << good << "<Extra/>\r\n";
+    const Outcome extra =
+        tovikctl("check " + at("extra.prf").string() + " --normalize " + at("n.prf").string());
+    EXPECT_EQ(extra.status, 0) << extra.err;
+    EXPECT_THAT(extra.err, HasSubstr("warning: " + at("extra.prf").string() + ": line "));
+    EXPECT_THAT(extra.err, HasSubstr("<Extra> stands outside the root element"));
+    EXPECT_EQ(slurp(at("n.prf")), good) << "everything was read";
+
+    std::ofstream(at("cut.prf"), std::ios::binary) << good.substr(0, good.size() - 12);
+    const Outcome cut = tovikctl("check " + at("cut.prf").string());
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_THAT(cut.err, HasSubstr("cut off"));
+}
+
 TEST_F(TovikctlTest, EveryCommandHasHelp) {
     for (const char* command : {"list", "version", "defaults", "check", "write", "read", "light-write",
                                 "light-read", "flash", "keys", "doctor"}) {

@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "TovikHWI/DeviceSelection.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
+#include "model/Profile.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
         std::chrono::milliseconds wait;
     };
     const Case cases[] = {
-        {"write", tovik::cli::writeKeys, profile, 1000ms},
+        {"write", [](const auto& g, const auto& f) { return tovik::cli::writeKeys(g, f); }, profile, 1000ms},
         {"read", tovik::cli::readKeys, (dir / "read.prf").string(), 2000ms},
         {"light-write", tovik::cli::writeLight, profile, 1000ms},
         {"light-read", tovik::cli::readLight, (dir / "light.prf").string(), 1000ms},
@@ -50,6 +53,49 @@ TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
     global.virtualKeyboard = "fail-write-after=3";
     EXPECT_EQ(tovik::cli::writeKeys(global, profile), tovik::cli::kTransferFailed);
     EXPECT_TRUE(waits.empty());
+    fs::remove_all(dir);
+}
+
+TEST(TovikctlTransferPlan, AProfileTheKeyboardCannotTakeIsRefusedInOneLineWithNothingSent) {
+    const fs::path dir = fs::temp_directory_path() / "tovikctl-refusal-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string good = (dir / "defaults.prf").string();
+    const std::string bad = (dir / "bad.prf").string();
+    ASSERT_EQ(tovik::cli::exportDefaults(1, good), tovik::cli::kSuccess);
+    tovik::AppState state;
+    state.buildKeyTables();
+    ASSERT_TRUE(tovik::importProfile(state, good).ok());
+    const int32_t slot = tovik::AppState::slotIndex(7, 1);
+    state.modes[slot] = static_cast<int32_t>(tovik::AssignKind::Macro);
+    tovik::ViewList macro;
+    macro.append("A");
+    macro.PlayMode = 3;
+    state.comboKeys[slot].assign(macro);
+    ASSERT_TRUE(tovik::exportProfile(state, bad).ok());
+
+    tovik::cli::GlobalOptions global;
+    const fs::path keyboardState = dir / "kb.state";
+    global.virtualKeyboard = "state=" + keyboardState.string();
+    std::vector<std::chrono::milliseconds> waits;
+    global.waits.pause = [&waits](std::chrono::milliseconds ms) { waits.push_back(ms); };
+    ASSERT_EQ(tovik::cli::writeKeys(global, good), tovik::cli::kSuccess);
+    auto read = [&] {
+        std::ifstream in(keyboardState, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    const std::string before = read();
+    ASSERT_FALSE(before.empty());
+
+    waits.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tovik::cli::writeKeys(global, bad), tovik::cli::kBadInput);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tovikctl: Fn layer, key 7: the macro play mode is unknown: 3; nothing was sent\n");
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(read(), before);
     fs::remove_all(dir);
 }
 

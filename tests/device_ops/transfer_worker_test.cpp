@@ -198,3 +198,79 @@ TEST(DeviceGuard, OneHolderAtATimeAndTheWorkerHoldsUntilItEnds) {
     EXPECT_EQ(runs, 3);
     EXPECT_FALSE(DeviceGuard::busy());
 }
+
+namespace {
+
+// A list of `n` copies of the key "A" on `slot` with `kind`.
+void fillList(AppState& state, int32_t slot, AssignKind kind, int n) {
+    state.modes[slot] = static_cast<int32_t>(kind);
+    ViewList list;
+    for (int i = 0; i < n; ++i)
+        list.append("A");
+    list.IsAutoInterval = true;
+    state.comboKeys[slot].assign(list);
+}
+
+} // namespace
+
+TEST_F(TransferWorkerTest, AKeyTheKeyboardCannotTakeIsRefusedWithNothingSent) {
+    struct Case {
+        const char* name;
+        int32_t layer;
+        int32_t key;
+        AssignKind kind;
+        int items;
+        int32_t playMode;
+        RefusalReason reason;
+        int64_t value;
+        int64_t limit;
+    };
+    const Case cases[] = {
+        {"play mode 3", 0, 5, AssignKind::Macro, 3, 3, RefusalReason::UnknownMacroPlayMode, 3, 3},
+        {"combination of 59", 1, 84, AssignKind::Combo, 59, 0, RefusalReason::TooManyComboCodes, 59, 58},
+        {"emulation of 57", 0, 1, AssignKind::Emulation, 57, 0, RefusalReason::TooManyEmulationCodes, 57, 56},
+        {"macro of 65536 steps", 1, 2, AssignKind::Macro, 65536, 0, RefusalReason::MacroTooLong, 65536,
+         65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useKeyboard("");
+        // The keyboard holds the defaults; a refused write must leave every one of them.
+        ASSERT_EQ(run(TransferMode::WriteKeys).posts.back(), (Post{WM_TRANSFER_DONE, 0}));
+        std::vector<std::vector<VirtualKeyboardControl::Payload>> before;
+        for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+            before.push_back(keyboard->keyRecords(slot));
+        keyboard->setReportLog(true);
+
+        const int32_t slot = AppState::slotIndex(c.key, c.layer);
+        fillList(state, slot, c.kind, c.items);
+        state.comboKeys[slot].PlayMode = c.playMode;
+        KeyRefusal refusal;
+        RecordingWindow window;
+        TransferWaits waits;
+        waits.pause = [this](std::chrono::milliseconds ms) { pauses.push_back(ms); };
+        EXPECT_EQ(runTransfer(TransferMode::WriteKeys, state, window, waits, &refusal),
+                  TransferStep::Refused);
+        EXPECT_EQ(refusal, (KeyRefusal{c.layer, c.key, c.reason, c.value, c.limit}));
+        EXPECT_THAT(keyboard->reportLog(), IsEmpty());
+        for (int s = 0; s < VirtualKeyboardControl::kSlotCount; ++s)
+            EXPECT_EQ(keyboard->keyRecords(s), before[static_cast<std::size_t>(s)]) << "slot " << s;
+
+        // The worker ends such a transfer as refused, not as a connection fault.
+        const RecordingWindow worker = run(TransferMode::WriteKeys);
+        ASSERT_FALSE(worker.posts.empty());
+        EXPECT_EQ(worker.posts.back(), (Post{WM_TRANSFER_DONE, kTransferRefused}));
+    }
+}
+
+TEST_F(TransferWorkerTest, KeysAtTheKeyboardsLimitsAreSent) {
+    useKeyboard("");
+    fillList(state, AppState::slotIndex(3, 0), AssignKind::Combo, 58);
+    fillList(state, AppState::slotIndex(4, 0), AssignKind::Emulation, 56);
+    fillList(state, AppState::slotIndex(5, 1), AssignKind::Macro, 10);
+    state.comboKeys[AppState::slotIndex(5, 1)].PlayMode = 2;
+    EXPECT_EQ(findKeyRefusal(state), std::nullopt);
+    const RecordingWindow window = run(TransferMode::WriteKeys);
+    ASSERT_FALSE(window.posts.empty());
+    EXPECT_EQ(window.posts.back(), (Post{WM_TRANSFER_DONE, 0}));
+}

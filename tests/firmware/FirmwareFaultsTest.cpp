@@ -1,7 +1,8 @@
-// The keyboard unplugged in the middle of a firmware download: the window tells the failure in the
-// user's language and the record that did not arrive, the keyboard is free again, and neither the
-// configuration in memory nor a profile on disk changes.
+// The keyboard unplugged in the middle of a firmware download: the window closes and the main window
+// tells the removal once, the keyboard is free again, and neither the configuration in memory nor a
+// profile on disk changes.
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "firmware/LumarDialogFirmwareUpdate.h"
 #include "model/Profile.h"
 #include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
 #include "skin/FirmwareLayout.h"
 #include "tests/support/IntelHex.h"
 #include "tests/support/WindowTestSupport.h"
@@ -142,61 +144,62 @@ protected:
     std::vector<QString> messages;
 };
 
-TEST_F(FirmwareFaults, UnpluggedMidwayTellsWhichRecordDidNotArriveInTheUsersLanguage) {
-    struct Case {
-        int unplugAfter; // records the keyboard takes before it goes
-        const char* language;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {1, "zh-CN", "固件下载失败!\n键盘未接收第 2 行的记录，请检查键盘连接。"},
-        {2, "en-US",
-         "Firmware download failed.\nThe keyboard did not take the record on line 3. Please check the "
-         "keyboard connection."},
-        {3, "zh-CN", "固件下载失败!\n键盘未接收第 4 行的记录，请检查键盘连接。"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.unplugAfter);
+TEST_F(FirmwareFaults, UnpluggedMidwayTheWindowClosesWithoutAWordOfItsOwn) {
+    for (const int unplugAfter : {1, 2, 3}) {
+        SCOPED_TRACE(unplugAfter);
         messages.clear();
-        open("unplug-after=" + std::to_string(c.unplugAfter), c.language);
+        state().transferCutByRemoval = false;
+        open("unplug-after=" + std::to_string(unplugAfter), "en-US");
         configureAndExport();
         writeFirmware(firmware(2));
 
         chooseAndUpdate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
         tovik::DeviceGuard::joinWorker();
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(messages, std::vector<QString>{QString::fromUtf8(c.expected)});
+        // The main window tells the removal; this window adds no box of its own.
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(state().transferCutByRemoval);
         EXPECT_FALSE(keyboard->isPlugged());
-        EXPECT_EQ(keyboard->firmwareRecords().size(), static_cast<std::size_t>(c.unplugAfter));
-        EXPECT_EQ(keyboard->reportLog().size(), static_cast<std::size_t>(c.unplugAfter));
-        EXPECT_TRUE(window->isVisible()); // open, so the user can read the outcome
+        EXPECT_EQ(keyboard->firmwareRecords().size(), static_cast<std::size_t>(unplugAfter));
         expectNothingChanged();
     }
+    state().transferCutByRemoval = false;
 }
 
-TEST_F(FirmwareFaults, AfterTheUnplugTheWindowKeepsTellingTheFailure) {
+TEST_F(FirmwareFaults, OverTheMainWindowTheUnplugIsToldOnceAndTheProgramEnds) {
     open("unplug-after=1", "en-US");
+    CLumarDlg main(app().state(), app().device(), app());
+    std::vector<QString> told;
+    main.services.message = [&told](QWidget*, const QString& text) { told.push_back(text); };
+    ASSERT_TRUE(main.initialise());
+    state().language = "en-US";
     configureAndExport();
+    main.show();
+    // The firmware window over the main window, as the firmware command opens it.
+    window->setParent(&main, window->windowFlags());
+    struct Unparent {
+        QWidget* w;
+        ~Unparent() { w->setParent(nullptr); }
+    } unparent{window.get()};
+    window->show();
+    QSignalSpy finished(&main, &QDialog::finished);
     writeFirmware(firmware(2));
+
     chooseAndUpdate();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
     tovik::DeviceGuard::joinWorker();
-    messages.clear();
+    QCoreApplication::processEvents();
+    main.onDeviceChange(); // the platform's notice, whenever it comes
+    main.onDeviceChange();
 
-    // A second try and a version request on the keyboard that has gone.
-    click(*window, centre(fw::kUpdate));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
-    tovik::DeviceGuard::joinWorker();
-    click(*window, centre(fw::kReadVersion));
-
-    EXPECT_EQ(messages,
-              (std::vector<QString>{
-                  QStringLiteral("Firmware download failed.\nThe keyboard did not take the record on "
-                                 "line 1. Please check the keyboard connection."),
-                  QStringLiteral("Failed on reading keyboard version infomation")}));
-    EXPECT_EQ(keyboard->firmwareRecords().size(), 1u);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(
+        told,
+        std::vector<QString>{QStringLiteral(
+            "Keyboard is disconnected\nThe transfer did not finish; the keyboard may hold part of it.")});
+    EXPECT_EQ(finished.count(), 1);
     expectNothingChanged();
 }
 

@@ -26,7 +26,7 @@ const QString kDownloaded = QString::fromUtf8(
     "固件下载完成。\r\n请勿插拔USB直至三个状态指示灯同时闪烁则固件更新完成，请拔下USB重新上电。");
 const QString kDownloadedEn = QString::fromUtf8(
     "The Firmware is downloaded successfully.\r\nPlease keep the USB plug in until three indicator lights "
-    "flash simultaneously.\r\nThen firmware updated completely,pleased unplug the USB and plug in.");
+    "flash simultaneously.\r\nThen firmware updated completely, please unplug the USB and plug in.");
 const QString kBusyZh = QString::fromUtf8("键盘正忙，请稍候再试。");
 const QString kBusyEn = QStringLiteral("The keyboard is busy. Please try again shortly.");
 
@@ -133,7 +133,7 @@ TEST_F(FirmwareWindow, AGoodDownloadFillsTheBarAndTellsSuccessInBothLanguages) {
         messages.clear();
         open("", language);
         chooseAndUpdate(writeFile(goodFirmware()));
-        EXPECT_EQ(window->pathField()->text(), chosenPath);
+        EXPECT_EQ(window->pathField()->text(), QStringLiteral("firmware.hex"));
         ASSERT_TRUE(waitForMessage());
         EXPECT_EQ(messages.front(), std::string(language) == "zh-CN" ? kDownloaded : kDownloadedEn);
         EXPECT_EQ(window->progress(), 100);
@@ -259,6 +259,30 @@ TEST_F(FirmwareWindow, TheVersionShowsTheWholeReply) {
     EXPECT_FALSE(log[1].written);
 }
 
+TEST_F(FirmwareWindow, LongFieldsShowTheVersionsStartAndTheFilesNameWithTheWholeInTheTips) {
+    const std::string version = "V1.02.0003-release-build-for-keyboard-type1-abc";
+    open(("version=" + version).c_str());
+    click(*window, centre(fw::kReadVersion));
+    QLineEdit* field = window->versionField();
+    EXPECT_EQ(field->text().toStdString(), version);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_EQ(field->toolTip().toStdString(), version);
+
+    chosenPath = QStringLiteral("/home/someone/downloads/keyboards/keyboard-firmware-update-type1-2026.hex");
+    click(*window, centre(fw::kOpen));
+    QLineEdit* path = window->pathField();
+    EXPECT_EQ(path->toolTip(), chosenPath);
+    EXPECT_TRUE(path->text().startsWith(QStringLiteral("keyboard-"))) << path->text().toStdString();
+    EXPECT_TRUE(path->text().endsWith(QStringLiteral(".hex"))) << path->text().toStdString();
+    EXPECT_TRUE(path->text().contains(QChar(0x2026)));
+    EXPECT_EQ(path->cursorPosition(), 0);
+    for (QLineEdit* f : {field, path}) {
+        EXPECT_EQ(f->textMargins().left(), fw::kFieldPadding);
+        EXPECT_EQ(f->textMargins().right(), fw::kFieldPadding);
+    }
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->width() - 2 * fw::kFieldPadding);
+}
+
 TEST_F(FirmwareWindow, TheFieldsShowNoCaretWhenFocused) {
     open("version=V2.10");
     click(*window, centre(fw::kReadVersion));
@@ -279,7 +303,7 @@ TEST_F(FirmwareWindow, AVersionThatCannotBeReadIsToldAndTheFieldKeepsItsText) {
         const char* text;
     };
     for (const Case& c : {Case{"zh-CN", "读取键盘版本失败"},
-                          Case{"en-US", "Failed on reading keyboard version infomation"}}) {
+                          Case{"en-US", "Failed on reading keyboard version information"}}) {
         SCOPED_TRACE(c.language);
         messages.clear();
         open("no-reply-after=0", c.language);
@@ -298,7 +322,7 @@ TEST_F(FirmwareWindow, ACancelledFileDialogKeepsThePathChosenBefore) {
     click(*window, centre(fw::kOpen));
     EXPECT_EQ(fileDialogs, 2);
     EXPECT_EQ(window->filePath(), QStringLiteral("/tmp/first.hex"));
-    EXPECT_EQ(window->pathField()->text(), QStringLiteral("/tmp/first.hex"));
+    EXPECT_EQ(window->pathField()->text(), QStringLiteral("first.hex"));
 }
 
 } // namespace

@@ -186,15 +186,24 @@ TEST(KeyDefine, RecordsFromTheKeyboardOutsideTheFormatAreRefused) {
     EXPECT_EQ(m.codes.size(), 3u);
 }
 
-TEST(KeyDefine, MacroFromTheKeyboardWithEmptyStreamHasNoSteps) {
-    std::vector<uint8_t> packet(64, 0);
-    packet[6] = 1;
-    CMacroKeyDefine m(1, 1, 2);
-    m.codes = {1};
-    m.delays = {0};
-    ASSERT_TRUE(m.decodeFromDev(packet));
-    EXPECT_TRUE(m.codes.empty());
-    EXPECT_TRUE(m.delays.empty());
+TEST(KeyDefine, MacroFromTheKeyboardWithEmptyStream) {
+    // Without step delays a stream of length 0 holds no step; with them the step count
+    // (L - 1) / 4 + 1 is 1, and that step's code is stream byte 0.
+    const struct {
+        uint8_t flag;
+        std::vector<int32_t> codes;
+    } cases[] = {{0, {}}, {1, {0x2A}}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> packet(64, 0);
+        packet[6] = c.flag;
+        packet[11] = 0x2A;
+        CMacroKeyDefine m(1, 1, 2);
+        m.codes = {1, 2};
+        m.delays = {5, 0};
+        ASSERT_TRUE(m.decodeFromDev(packet)) << int(c.flag);
+        EXPECT_EQ(m.codes, c.codes) << int(c.flag);
+        EXPECT_EQ(m.delays, std::vector<int32_t>(c.codes.size(), 0)) << int(c.flag);
+    }
 }
 
 TEST(KeyDefine, SlotFollowsLayerAndKey) {

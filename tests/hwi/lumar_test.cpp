@@ -188,6 +188,23 @@ TEST_F(LumarTest, KeyboardThatStopsAnsweringEndsTheReadWithFailure) {
     EXPECT_FALSE(lumar.readKeysFromDev(nullptr));
 }
 
+TEST_F(LumarTest, KeyReadCountsEveryReportTowardsItsBound) {
+    // A keyboard that never ends: macro records of the longest stream, one after another.
+    // Every slot a longest macro plus the end marker is the most a read may take.
+    const std::size_t packetsPerMacro = CMacroKeyDefine::packetCount(CMacroKeyDefine::kMaxStreamLength);
+    const std::size_t bound = 168 * packetsPerMacro + 1;
+    const Payload first = payload({0x00, 0xF0, 0x01, 0x01, 0x02, 1, 0, 0, 0, 0xFF, 0xFF});
+    const Payload continuation = payload({0x00, 0x00});
+    while (script->replies.size() < bound + 2 * packetsPerMacro) {
+        script->replies.push_back(first);
+        for (std::size_t p = 1; p < packetsPerMacro; ++p)
+            script->replies.push_back(continuation);
+    }
+    EXPECT_FALSE(lumar.readKeysFromDev(nullptr));
+    EXPECT_LE(script->readTimeouts.size(), bound) << "continuation packets count too";
+    EXPECT_FALSE(script->replies.empty());
+}
+
 TEST_F(LumarTest, LightWriteSendsSevenReportsWithEightBytesInTheLast) {
     auto& light = lumar.lightArea();
     for (std::size_t i = 0; i < light.size(); ++i)

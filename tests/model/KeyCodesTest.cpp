@@ -116,6 +116,19 @@ TEST_F(KeyCodes, ValueForLabel) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.valueForLabel(c.label), c.want) << c.label;
+
+    // Every name, bare and with either arrow, gives the HWCode of the lowest KeyCode that
+    // carries that name.
+    for (const auto& [code, name] : s.keyNames) {
+        int32_t lowest = code;
+        for (const auto& [other, otherName] : s.keyNames)
+            if (otherName == name && other < lowest) lowest = other;
+        const auto want = static_cast<int32_t>(s.codeToHw[static_cast<std::size_t>(lowest)]);
+        for (const std::string& label : {name, name + "  ↓↓", name + "  ↑↑"}) {
+            if (label.find("ms]") != std::string::npos) continue;
+            EXPECT_EQ(s.valueForLabel(label), want) << label;
+        }
+    }
 }
 
 } // namespace

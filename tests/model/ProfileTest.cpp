@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -285,10 +286,11 @@ TEST_F(Profile, HandWrittenFiles) {
          "<Tovik><BackgroundLightSettings><AREA ID=\"85\" Red=\"1\"/><AREA ID=\"-1\" Red=\"2\"/>"
          "<AREA ID=\"0\" Red=\"3\"/><AREA ID=\"84\" Red=\"4\"/><AREA ID=\"4294967380\" Red=\"5\"/>"
          "</BackgroundLightSettings><CurrentSettings>"
-         "<KEY ID=\"85\" Level=\"0\" Mode=\"1\"/><KEY ID=\"1\" Level=\"2\" Mode=\"2\"/>"
-         "<KEY ID=\"-1\" Level=\"1\" Mode=\"3\"/><KEY ID=\"84\" Level=\"-1\" Mode=\"4\"/>"
+         "<KEY ID=\"85\" Level=\"0\" Mode=\"1\"/><KEY ID=\"84\" Level=\"2\" Mode=\"2\"/>"
+         "<KEY ID=\"-1\" Level=\"1\" Mode=\"3\"/><KEY ID=\"0\" Level=\"-1\" Mode=\"4\"/>"
+         "<KEY ID=\"2147483648\" Level=\"-4294967126\" Mode=\"7\"/>"
          "<KEY ID=\"0\" Level=\"1\" Mode=\"5\"/><KEY ID=\"84\" Level=\"1\" Mode=\"6\">"
-         "<ComboKey><List><x ID=\"-1\" t1=\"neg\"/><x ID=\"65536\" t1=\"big\"/><x ID=\"1\" t1=\"one\"/>"
+         "<ComboKey><List><x ID=\"-1\" t1=\"neg\"/><x ID=\"1000000\" t1=\"big\"/><x ID=\"1\" t1=\"one\"/>"
          "</List></ComboKey></KEY></CurrentSettings></Tovik>",
          [](const AppState& s) {
              EXPECT_EQ(s.areas[0].Red, 3);
@@ -300,6 +302,17 @@ TEST_F(Profile, HandWrittenFiles) {
              EXPECT_EQ(s.modes[1], 5);
              EXPECT_EQ(s.modes[169], 6);
              EXPECT_EQ(s.comboKeys[169].items(), (std::vector<std::string>{"", "one"}));
+         }},
+        {"a KEY is placed by its slot 2 x ID + Level, whatever the Level",
+         "<Tovik><CurrentSettings><KEY ID=\"5\" Level=\"2\" Mode=\"1\" HWCode=\"9\"/>"
+         "<KEY ID=\"85\" Level=\"-1\" Mode=\"2\" HWCode=\"8\"/>"
+         "<KEY ID=\"-1\" Level=\"3\" Mode=\"5\" HWCode=\"7\"/></CurrentSettings></Tovik>",
+         [](const AppState& s) {
+             EXPECT_EQ(s.modes[12], 1) << "ID 5 Level 2 is key 6 on the top layer";
+             EXPECT_EQ(s.hwCodes[12], 9);
+             EXPECT_EQ(s.modes[169], 2);
+             EXPECT_EQ(s.hwCodes[169], 8);
+             EXPECT_EQ(s.modes[1], 5);
          }},
         {"a KEY given twice: the last one counts",
          "<Tovik><CurrentSettings><KEY ID=\"5\" Level=\"1\" Mode=\"2\" HWCode=\"3\"><ComboKey>"
@@ -337,6 +350,40 @@ TEST_F(Profile, HandWrittenFiles) {
         ASSERT_TRUE(r.ok()) << r.reason;
         c.check(state);
     }
+}
+
+TEST_F(Profile, ListsLongerThan65536ItemsKeepEveryItem) {
+    ViewList macro;
+    macro.SizeOfView = 9;
+    macro.IsAutoInterval = true;
+    for (int i = 0; i < 70000; ++i)
+        macro.append(i % 2 ? "A  \u2191\u2191" : "A  \u2193\u2193");
+    const int slot = AppState::slotIndex(12, 1);
+    state.modes[slot] = static_cast<int>(AssignKind::Macro);
+    state.comboKeys[slot] = macro;
+    state.predefinedCombos.append("last");
+    const fs::path path = dir / "long.prf";
+    ASSERT_TRUE(exportProfile(state, path).ok());
+
+    AppState back;
+    back.buildKeyTables();
+    const ProfileResult r = importProfile(back, path);
+    ASSERT_TRUE(r.ok()) << r.reason;
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(back.comboKeys[slot].size(), 70000u);
+    EXPECT_EQ(back.comboKeys[slot], macro);
+    EXPECT_EQ(back.predefinedCombos.items(), std::vector<std::string>{"last"});
+
+    // A large ID is placed as long as the empty items made to reach it stay within the limit.
+    std::string body = "<Tovik><PredefinedCombo><List>";
+    for (int i = 0; i < 5000; ++i)
+        body += "<x ID=\"" + std::to_string(i) + "\" t1=\"i\"/>";
+    body += "<x ID=\"70000\" t1=\"far\"/><x ID=\"140000\" t1=\"too far\"/></List></PredefinedCombo></Tovik>";
+    const ProfileResult far = importText(body);
+    ASSERT_TRUE(far.ok()) << far.reason;
+    EXPECT_EQ(state.predefinedCombos.size(), 70001u);
+    EXPECT_EQ(state.predefinedCombos.items().back(), "far");
+    EXPECT_EQ(far.warnings.size(), 1u) << "the item that would need too many empty ones is reported";
 }
 
 TEST_F(Profile, GrowthFromAFileIsBounded) {
@@ -382,8 +429,10 @@ TEST_F(Profile, UnreadableFilesLeaveTheStateAsItWas) {
         {"truncated in the middle", "half.prf", good.substr(0, good.size() / 2), ProfileStatus::NotXml},
         {"truncated inside a tag", "tag.prf", good.substr(0, good.find("<AREA ID=\"5\"") + 7),
          ProfileStatus::NotXml},
-        {"unended element", "unended.prf", "<Tovik><PredefinedCombo></Tovik>", ProfileStatus::NotXml},
-        {"two roots", "roots.prf", "<Tovik/><Tovik/>", ProfileStatus::NotXml},
+        {"root never closed", "unended.prf", "<Tovik><PredefinedCombo></PredefinedCombo>",
+         ProfileStatus::NotXml},
+        {"cut off after the last section", "cut.prf", good.substr(0, good.rfind("</Tovik>")),
+         ProfileStatus::NotXml},
         {"other root", "other.prf", "<?xml version=\"1.0\"?>\r\n<Profile><PredefinedCombo/></Profile>",
          ProfileStatus::NotProfile},
     };
@@ -402,6 +451,90 @@ TEST_F(Profile, UnreadableFilesLeaveTheStateAsItWas) {
         EXPECT_FALSE(r.reason.empty()) << c.what;
         EXPECT_EQ(Snapshot(state), before) << c.what;
     }
+}
+
+TEST_F(Profile, ReadableFilesWithXmlFaultsImportWithWarnings) {
+    state.predefinedCombos.append("keep me");
+    state.areas[3] = {1, 2, 3};
+    state.comboKeys[9] = listWith({"A"}, 4);
+    state.modes[9] = static_cast<int>(AssignKind::Combo);
+    ASSERT_TRUE(exportProfile(state, dir / "good.prf").ok());
+    const std::string good = read(dir / "good.prf");
+    const Snapshot exported(state);
+    auto lineOf = [](const std::string& text, const std::string& what) {
+        const auto at = text.find(what);
+        return 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    };
+    const std::string sections = "<BackgroundLightSettings>";
+    const std::string stray =
+        good.substr(0, good.find(sections)) + "</Stray>\r\n" + good.substr(good.find(sections));
+    const struct {
+        const char* what;
+        std::string content;
+        std::string warning; // part of the one warning expected
+    } cases[] = {
+        {"an element after the root", good + "<Extra/>\r\n",
+         "line " + std::to_string(lineOf(good, "</Tovik>") + 1) + ": <Extra>"},
+        {"a stray end tag", stray, "line " + std::to_string(lineOf(stray, "</Stray>")) + ": </Stray>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(dir / "faulty.prf", c.content);
+        AppState back;
+        back.buildKeyTables();
+        const ProfileResult r = importProfile(back, dir / "faulty.prf");
+        ASSERT_TRUE(r.ok()) << r.reason;
+        EXPECT_EQ(Snapshot(back), exported) << "every section is read";
+        ASSERT_EQ(r.warnings.size(), 1u);
+        EXPECT_NE(r.warnings[0].find(c.warning), std::string::npos) << r.warnings[0];
+    }
+
+    // An element left open inside the root: the sections around it are still read.
+    const ProfileResult r = importText(
+        "<Tovik>\r\n<PredefinedCombo>\r\n<List><x ID=\"0\" t1=\"c\"/></List>\r\n<Open>\r\n"
+        "</PredefinedCombo>\r\n<PredefinedEmu><List><x ID=\"0\" t1=\"e\"/></List></PredefinedEmu>\r\n"
+        "</Tovik>\r\n<Tovik/>\r\n");
+    ASSERT_TRUE(r.ok()) << r.reason;
+    EXPECT_EQ(state.predefinedCombos.items(), std::vector<std::string>{"c"});
+    EXPECT_EQ(state.predefinedEmus.items(), std::vector<std::string>{"e"});
+    ASSERT_EQ(r.warnings.size(), 2u);
+    EXPECT_NE(r.warnings[0].find("line 5: <Open>"), std::string::npos) << r.warnings[0];
+    EXPECT_NE(r.warnings[1].find("line 9: <Tovik>"), std::string::npos) << r.warnings[1];
+
+    // Tovik after another element at the top is the one read.
+    const ProfileResult after =
+        importText("<Other/>\r\n<Tovik><PredefinedEmu><List><x ID=\"0\" t1=\"f\"/></List>"
+                   "</PredefinedEmu></Tovik>\r\n");
+    ASSERT_TRUE(after.ok()) << after.reason;
+    EXPECT_EQ(state.predefinedEmus.items(), std::vector<std::string>{"f"});
+    ASSERT_EQ(after.warnings.size(), 1u);
+    EXPECT_EQ(after.warnings[0], "line 3: elements before <Tovik> are not read");
+}
+
+TEST_F(Profile, SkippedEntriesAreReportedAsWarnings) {
+    // Line 1 is the declaration.
+    const ProfileResult r =
+        importText("<Tovik>\r\n<PredefinedCombo><List>\r\n<x ID=\"-1\" t1=\"neg\"/>\r\n<x ID=\"9000000\" "
+                   "t1=\"far\"/>\r\n"
+                   "</List></PredefinedCombo>\r\n<BackgroundLightSettings>\r\n<AREA ID=\"85\"/>\r\n"
+                   "</BackgroundLightSettings>\r\n<CurrentSettings>\r\n<KEY ID=\"84\" Level=\"2\"/>\r\n"
+                   "</CurrentSettings>\r\n</Tovik>\r\n");
+    ASSERT_TRUE(r.ok()) << r.reason;
+    ASSERT_EQ(r.warnings.size(), 4u);
+    EXPECT_NE(r.warnings[0].find("line 4: "), std::string::npos) << r.warnings[0];
+    EXPECT_NE(r.warnings[1].find("line 5: "), std::string::npos) << r.warnings[1];
+    EXPECT_NE(r.warnings[2].find("line 8: "), std::string::npos) << r.warnings[2];
+    EXPECT_NE(r.warnings[3].find("line 11: "), std::string::npos) << r.warnings[3];
+
+    // A file full of faults gets a bounded list.
+    std::string many = "<Tovik>";
+    for (int i = 0; i < 5000; ++i)
+        many += "</lone>";
+    many += "</Tovik>";
+    const ProfileResult flood = importText(many);
+    ASSERT_TRUE(flood.ok());
+    EXPECT_LT(flood.warnings.size(), 200u);
+    EXPECT_NE(flood.warnings.back().find("more"), std::string::npos) << flood.warnings.back();
 }
 
 TEST_F(Profile, ExportFailuresAreReportedAndKeepTheOldFile) {

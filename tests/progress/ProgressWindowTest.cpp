@@ -161,8 +161,9 @@ TEST_F(Transfers, AFailedTransferShowsTheFailureAndNeverOk) {
         {"fail-write-after=5", mw::kWriteKeys, "zh-CN", "操作失败，请检查键盘连接！"},
         {"no-reply-after=3", mw::kReadKeyboard, "en-US",
          "Transfer failed. Please check the keyboard connection!"},
+        // The keyboard gone: the main window tells that, once, and the program ends.
         {"unplug-after=20", mw::kWriteKeys, "en-US",
-         "Transfer failed. Please check the keyboard connection!"},
+         "Keyboard is disconnected\nThe transfer did not finish; the keyboard may hold part of it."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);

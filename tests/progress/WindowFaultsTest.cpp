@@ -60,6 +60,14 @@ QString failedText(const std::string& language) {
     return language == "en-US" ? kFailedEn : kFailedZh;
 }
 
+// The one message of a removal during a transfer.
+QString cutText(const std::string& language) {
+    return kDisconnected + u'\n' +
+           (language == "en-US"
+                ? QStringLiteral("The transfer did not finish; the keyboard may hold part of it.")
+                : QString::fromUtf8("传输未完成，键盘可能只收到了部分数据。"));
+}
+
 QPoint editorCommandPoint(int id) {
     for (const auto& c : bl::controls()) {
         if (c.id == id && !c.isLabel) return centreOf(c.rect);
@@ -208,7 +216,7 @@ protected:
     std::vector<QString> messages;
 };
 
-TEST_F(WindowFaults, KeyWriteUnpluggedMidwayTellsTheFailureOnceAndKeepsEverything) {
+TEST_F(WindowFaults, KeyWriteUnpluggedMidwayTellsTheRemovalOnceAndKeepsEverything) {
     struct Case {
         int unplugAfter; // reports the keyboard takes before it goes
         const char* language;
@@ -231,10 +239,8 @@ TEST_F(WindowFaults, KeyWriteUnpluggedMidwayTellsTheFailureOnceAndKeepsEverythin
         QCoreApplication::processEvents();
         window->onDeviceChange(); // a later notice of the same removal
 
-        EXPECT_EQ(countOf(failedText(c.language)), 1);
-        EXPECT_EQ(countOf(kDisconnected), 1);
-        EXPECT_EQ(countOf(kOk), 0);
-        EXPECT_EQ(messages.size(), 2u);
+        // One message: the keyboard went and the transfer did not finish.
+        EXPECT_EQ(messages, std::vector<QString>{cutText(c.language)});
         // The removal ends the program once.
         EXPECT_EQ(finished.count(), 1);
         EXPECT_FALSE(keyboard->isPlugged());
@@ -257,14 +263,15 @@ TEST_F(WindowFaults, TheMonitorTellsTheUnplugOnceAndAWorkerOutlivingTheWindowsIs
     const Configuration before = Configuration::of(state());
     keyboard->setReportLog(true);
     Watchdog watchdog(30s);
-    bool toldInTheLoop = false;
+    // Should the removal leave the progress window open, it is cancelled, which tells nothing.
     ProgressWatcher cancel([&](CLumarDialogProgress& w) {
-        toldInTheLoop = QTest::qWaitFor([this] { return countOf(kDisconnected) > 0; }, 5000);
+        (void)QTest::qWaitFor([this] { return !messages.empty(); }, 5000);
         if (w.isVisible()) click(w, progressControlPoint(pw::kCancel));
     });
 
+    // The monitor's notice closes the progress window and tells the removal while the worker runs.
     click(*window, mainCommandPoint(mw::kWriteKeys));
-    EXPECT_TRUE(toldInTheLoop);
+    EXPECT_EQ(messages, std::vector<QString>{cutText("zh-CN")});
     EXPECT_TRUE(tovik::DeviceGuard::busy()); // the worker still holds the keyboard
 
     // The windows go first; the worker ends afterwards and has nobody to tell.
@@ -273,8 +280,7 @@ TEST_F(WindowFaults, TheMonitorTellsTheUnplugOnceAndAWorkerOutlivingTheWindowsIs
     tovik::DeviceGuard::joinWorker();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(countOf(kDisconnected), 1);
-    EXPECT_EQ(countOf(kOk), 0);
+    EXPECT_EQ(messages, std::vector<QString>{cutText("zh-CN")});
     EXPECT_EQ(writtenReports(), 170u);
     EXPECT_EQ(Configuration::of(state()), before);
     EXPECT_EQ(state().progressWindow, nullptr);
@@ -403,7 +409,7 @@ TEST_F(WindowFaults, AReadThatStopsAnsweringEndsWithTheReadTimeLimit) {
     expectProfileUnchanged();
 }
 
-TEST_F(WindowFaults, BacklightTransfersUnpluggedMidwayTellTheFailureAndKeepTheColours) {
+TEST_F(WindowFaults, BacklightTransfersUnpluggedMidwayCloseTheEditorSilentlyAndKeepTheColours) {
     struct Case {
         int command;
         int unplugAfter;
@@ -439,8 +445,11 @@ TEST_F(WindowFaults, BacklightTransfersUnpluggedMidwayTellTheFailureAndKeepTheCo
         const auto edited = editor->colorTable();
         click(*editor, editorCommandPoint(c.command));
 
-        EXPECT_EQ(messages, std::vector<QString>{failedText(c.language)});
-        EXPECT_TRUE(editor->isVisible());
+        // The editor closes without a word; the main window tells the removal.
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(state().transferCutByRemoval);
+        state().transferCutByRemoval = false;
         EXPECT_EQ(keyboard->reportLog().size(), static_cast<std::size_t>(c.unplugAfter));
         // A failed read keeps the editor's colours; a failed write keeps the edit in the model, and
         // the keys are untouched either way.

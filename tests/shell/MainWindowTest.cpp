@@ -261,6 +261,29 @@ TEST_F(MainWindow, WebLinkOpensTheAddressAndTheVersionTextDragsTheWindow) {
     EXPECT_EQ(window->clickHitTest({390, 60}), mw::kExport);
 }
 
+TEST_F(MainWindow, WithoutABrowserOrViewerTheAddressAndTheHelpPathAreTold) {
+    ASSERT_TRUE(open());
+    window->services.openUrl = [this](const QUrl& url) {
+        opened.push_back(url);
+        return false;
+    };
+    state().language = "en-US";
+    click(*window, commandPoint(mw::kWebLink));
+    const QString help = window->helpPath();
+    QFile document(help);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
+    click(*window, commandPoint(mw::kHelp));
+    QFile::remove(help);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(messages, (std::vector<QString>{
+                            QStringLiteral("Cannot open a web browser. Please visit:\n") +
+                                QString::fromLatin1(mw::kWebAddress),
+                            QStringLiteral("Cannot open the help document. Please open it with a viewer:\n") +
+                                QDir::toNativeSeparators(help)}));
+    state().language = "zh-CN";
+}
+
 TEST_F(MainWindow, TransfersShowTheirEndAndNothingRunsWithoutAProgressWindow) {
     ASSERT_TRUE(open());
     window->hooks.runTransfer = nullptr;
@@ -297,6 +320,41 @@ TEST_F(MainWindow, TransfersShowTheirEndAndNothingRunsWithoutAProgressWindow) {
         }
     }
     EXPECT_EQ(modes, std::vector<tovik::TransferMode>(std::size(cases), tovik::TransferMode::WriteKeys));
+}
+
+TEST_F(MainWindow, AKeyTheKeyboardCannotTakeIsNamedAndNothingIsSent) {
+    ASSERT_TRUE(open());
+    const int32_t slot = tovik::AppState::slotIndex(5, 0);
+    state().modes[slot] = static_cast<int32_t>(tovik::AssignKind::Macro);
+    state().comboKeys[slot].append("A");
+    state().comboKeys[slot].PlayMode = 3;
+    const QString key = QString::fromUtf8(mw::keys()[4].name);
+    int transfers = 0;
+    window->hooks.runTransfer = [&](CLumarDlg&, tovik::TransferMode) {
+        ++transfers;
+        return TransferResult::Failed;
+    };
+    struct Case {
+        const char* language;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"zh-CN",
+         QStringLiteral("无法写入键盘：顶层的“%1”键的宏播放方式 3 无效。\n未发送任何设置，键盘保留原有设置。")
+             .arg(key)},
+        {"en-US",
+         QStringLiteral("Cannot write to the keyboard: the %1 key on the top layer has a macro with the "
+                        "unknown play mode 3.\nNothing was sent; the keyboard keeps its settings.")
+             .arg(key)},
+    };
+    for (const auto& c : cases) {
+        state().language = c.language;
+        messages.clear();
+        click(*window, commandPoint(mw::kWriteKeys));
+        EXPECT_EQ(messages, std::vector<QString>{c.shown});
+    }
+    EXPECT_EQ(transfers, 0);
+    state().comboKeys[slot].PlayMode = 0;
 }
 
 TEST_F(MainWindow, ReadAndFirmwareCommandsAreReachedByShortcutAndMenu) {
@@ -397,6 +455,32 @@ TEST_F(MainWindow, UnplugEndsTheProgramOtherDeviceChangesDoNot) {
     EXPECT_EQ(finished.count(), 1);
 }
 
+TEST_F(MainWindow, AWindowWhoseTransferTheUnplugCutLeavesTheOneMessageToTheMainWindow) {
+    // The backlight editor or the firmware window closes silently when the keyboard goes under its
+    // transfer; the main window then tells it once, in the user's language, and the program ends.
+    for (const int command : {mw::kBacklight, mw::kFirmware}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(open());
+        state().language = "en-US";
+        messages.clear();
+        auto cut = [](CLumarDlg&) {
+            CurrentVirtualKeyboard()->setPlugged(false);
+            state().transferCutByRemoval = true;
+        };
+        window->hooks.openBacklightEditor = cut;
+        window->hooks.openFirmwareDialog = cut;
+        QSignalSpy finished(window.get(), &QDialog::finished);
+        window->dispatchCommand(command);
+        QCoreApplication::processEvents();
+        window->onDeviceChange(); // the platform's notice of the same removal
+        EXPECT_EQ(messages, std::vector<QString>{QStringLiteral(
+                                "Keyboard is disconnected\nThe transfer did not finish; the keyboard may "
+                                "hold part of it.")});
+        EXPECT_EQ(finished.count(), 1);
+        state().language = "zh-CN";
+    }
+}
+
 TEST_F(MainWindow, MinimiseGoesToTheTrayOrToTheTaskBarWithoutOne) {
     ASSERT_TRUE(open());
     trayAvailable = false;
@@ -409,6 +493,7 @@ TEST_F(MainWindow, MinimiseGoesToTheTrayOrToTheTaskBarWithoutOne) {
     click(*window, commandPoint(mw::kMinimise));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->trayIcon()->isVisible());
+    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Tovik"));
     emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->trayIcon()->isVisible());

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ public:
     std::vector<int> commands;
     std::vector<Message> messages;
     bool labelsClickable = false;
+    void setupOver() { setupWindow(); }
 
 protected:
     void onCommand(int id) override { commands.push_back(id); }
@@ -121,18 +123,41 @@ TEST_F(SkinKit, EarlierControlTakesTheClickLaterControlPaintsOnTop) {
     EXPECT_EQ(image.pixel(240, 163), pixelOf(pw::kBackgroundPicture, {240, 163})); // empty slot not drawn
 }
 
-TEST_F(SkinKit, HoverFollowsThePointerAndSurvivesItsLeavingTheWindow) {
+TEST_F(SkinKit, HoverFollowsThePointerAndEndsWhenItLeavesOrAModalWindowOpens) {
     mouseMove(*window, {150, 160});
     EXPECT_FALSE(window->controls()[0].hovered);
     EXPECT_TRUE(window->controls()[1].hovered);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(window.get(), &leave);
-    EXPECT_TRUE(window->controls()[1].hovered);
-    EXPECT_EQ(window->mousePoint(), QPoint(150, 160));
+    EXPECT_FALSE(window->controls()[1].hovered);
     mouseMove(*window, {60, 160});
     EXPECT_TRUE(window->controls()[0].hovered);
     EXPECT_FALSE(window->controls()[1].hovered);
     EXPECT_FALSE(window->controls()[3].hovered); // labels take no part
+
+    // A command on the cancel button's face, whose hover look differs from its plain one.
+    CSkinControl& command = window->controls()[4];
+    command.id = 13;
+    command.rect = {282, 199, 352, 217};
+    const QPoint on(300, 208);
+    ASSERT_NE(pixelOf(pw::kHoverPicture, on), pixelOf(pw::kBackgroundPicture, on));
+    auto drawnHovered = [&] { return shot().pixel(on) == pixelOf(pw::kHoverPicture, on); };
+    mouseMove(*window, on);
+    ASSERT_TRUE(drawnHovered());
+    QApplication::sendEvent(window.get(), &leave);
+    EXPECT_FALSE(drawnHovered());
+
+    // A dialog opened by the command takes the pointer; the command does not keep its hover after it.
+    mouseMove(*window, on);
+    ASSERT_TRUE(drawnHovered());
+    QDialog dialog(window.get());
+    dialog.setModal(true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(command.hovered);
+    EXPECT_FALSE(drawnHovered());
 }
 
 TEST_F(SkinKit, CaptionsFollowTheLanguageAndTextVisible) {
@@ -167,13 +192,36 @@ TEST_F(SkinKit, PressingOutsideControlsDragsTheWindowAndAStillClickStaysAClick) 
     EXPECT_EQ(window->commands, std::vector<int>{-1});
 }
 
-TEST_F(SkinKit, PressingInTheRightEdgeResizes) {
-    const QSize start = window->size();
-    mousePress(*window, {start.width() - 2, 100});
-    mouseMove(*window, {start.width() + 8, 100}, Qt::LeftButton);
-    mouseRelease(*window, {start.width() + 8, 100});
-    EXPECT_EQ(window->size(), QSize(start.width() + 10, start.height()));
+TEST_F(SkinKit, TheRightEdgeResizesWithinThePictureAndStaysGrabbable) {
+    const QSize picture = window->size();
+    auto dragRightEdge = [&](int by) {
+        const int x = window->width() - 2;
+        mousePress(*window, {x, 100});
+        mouseMove(*window, {x + by, 100}, Qt::LeftButton);
+        mouseRelease(*window, {x + by, 100});
+    };
+    auto edgeGrabbable = [&] {
+        const QPoint edge(window->width() - 2, 100);
+        return window->mask().contains(edge) &&
+               window->hoverHitTest(window->mapToGlobal(edge)) == CSkinWindow::Zone::RightEdge;
+    };
+    // Wider than the picture there would be nothing to see or to grab.
+    dragRightEdge(40);
+    EXPECT_EQ(window->size(), picture);
+    EXPECT_TRUE(edgeGrabbable());
+    dragRightEdge(-60);
+    EXPECT_EQ(window->size(), QSize(picture.width() - 60, picture.height()));
+    EXPECT_TRUE(edgeGrabbable());
+    dragRightEdge(200);
+    EXPECT_EQ(window->size(), picture);
     EXPECT_TRUE(window->commands.empty());
+
+    // A dialog over the shrunk window centres on what is shown of it.
+    dragRightEdge(-100);
+    KitWindow dialog;
+    dialog.setParent(window.get(), Qt::Dialog);
+    dialog.setupOver();
+    EXPECT_NEAR(dialog.geometry().center().x(), window->frameGeometry().center().x(), 1);
 }
 
 TEST(SkinControlRecord, StartsEmptyAndFindControlFallsBackToTheFirstRecord) {

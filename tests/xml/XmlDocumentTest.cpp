@@ -9,6 +9,7 @@
 #include "xml/XmlEscape.h"
 
 using tovik::XmlDocument;
+using tovik::XmlStatus;
 
 namespace {
 
@@ -162,6 +163,26 @@ TEST(XmlDocumentAttributes, ReplacesExistingValueAndAppendsNewOnes) {
     EXPECT_EQ(doc.getAttribute("A"), "");
 }
 
+TEST(XmlDocumentAttributes, AddedElementsReadBackWhatWasSet) {
+    XmlDocument doc;
+    doc.setFlags(XmlDocument::FlagIgnoreCase);
+    doc.addElement("p");
+    doc.setAttribute("ID", "1");
+    doc.setAttribute("t1", "a<b");
+    EXPECT_EQ(doc.getAttribute("id"), "1");
+    EXPECT_EQ(doc.getAttribute("T1"), "a<b");
+    doc.setAttribute("Id", "22"); // the same name when case is ignored
+    EXPECT_EQ(doc.documentText(), "<p ID=\"22\" t1=\"a&lt;b\"/>\r\n");
+    EXPECT_EQ(doc.getAttribute("ID"), "22");
+    doc.enterElement();
+    doc.addElement("c");
+    doc.setAttribute("n", "3");
+    doc.leaveElement();
+    EXPECT_EQ(doc.getAttribute("t1"), "a<b") << "the parent, opened for its child";
+    doc.enterElement();
+    EXPECT_EQ(doc.getAttribute("n"), "3");
+}
+
 TEST(XmlDocumentAttributes, ReadsAndRewritesParsedForms) {
     XmlDocument doc;
     ASSERT_TRUE(doc.setDocumentText("<k a='x\"y' b = \"2\" ab=\"3\" c=4 flag d=\"1>2\" />"));
@@ -178,6 +199,48 @@ TEST(XmlDocumentAttributes, ReadsAndRewritesParsedForms) {
     doc.setAttribute("e", "6");
     EXPECT_EQ(doc.documentText(), "<k a='q' b = \"2\" ab=\"3\" c=\"5\" flag=\"on\" d=\"1>2\" e=\"6\" />");
     EXPECT_EQ(doc.getAttribute("flag"), "on");
+}
+
+TEST(XmlDocumentAttributes, ParsedTagsReadAsTheyAreWritten) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<const char*, const char*>> values; // name, value ("(none)": absent)
+    };
+    const Case cases[] = {
+        {"<k a=1/>", {{"a", "1"}}},
+        {"<k a=x/y/>", {{"a", "x/y"}}},
+        {"<k a=1 b/>", {{"a", "1"}, {"b", ""}}},
+        {"<k\r\n\ta\t=\r\n'1' b=\"2\"\n>", {{"a", "1"}, {"b", "2"}}},
+        {"<k a=\"1\" a=\"2\"/>", {{"a", "1"}}},
+        {"<k \"stray\" a='q\"' ='x' b=/>", {{"a", "q\""}, {"b", ""}, {"stray", "(none)"}}},
+        {"<k a=8\" b=\"><b>", {{"a", "8"}, {"b", "(none)"}}},
+        {"<k t1=\"&lt;&#x41;&amp;\" ID=\"7\"></k>", {{"ID", "7"}, {"t1", "<A&"}, {"id", "(none)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlDocument doc;
+        doc.setDocumentText(c.text);
+        ASSERT_TRUE(doc.findElement("k"));
+        std::string buffer;
+        for (const auto& [name, value] : c.values) {
+            const std::string want = std::string(value) == "(none)" ? "" : value;
+            EXPECT_EQ(doc.getAttribute(name), want) << name;
+            EXPECT_EQ(doc.getAttribute(name, buffer), want) << name;
+        }
+        // Read again in reverse order: the order of reading does not matter.
+        for (auto it = c.values.rbegin(); it != c.values.rend(); ++it) {
+            const std::string want = std::string(it->second) == "(none)" ? "" : it->second;
+            EXPECT_EQ(doc.getAttribute(it->first), want) << it->first;
+        }
+        // Edited documents read the same as the text they now hold.
+        XmlDocument edited = doc;
+        ASSERT_TRUE(edited.setAttribute("zz", "1"));
+        XmlDocument reparsed;
+        reparsed.setDocumentText(edited.documentText());
+        ASSERT_TRUE(reparsed.findElement("k"));
+        for (const auto& [name, value] : c.values)
+            EXPECT_EQ(edited.getAttribute(name), reparsed.getAttribute(name)) << name;
+    }
 }
 
 TEST(XmlEscape, ResolvesReferences) {
@@ -355,34 +418,36 @@ struct MalformedCase {
     const char* text;
     const char* event; // expected result record, or empty
     const char* walk;  // element names reachable from the document level, then under the first
+    XmlStatus status;  // the first fault
+    size_t offset;     // where it was found
 };
 
 TEST(XmlDocumentParse, MalformedInputIsIndexedAndReported) {
     const MalformedCase cases[] = {
-        {"<a><b x=\"1\"><c/></a>", "unended_start_tag", "a>b,c"},
-        {"<a><b></a>", "unended_start_tag", "a>b"},
-        {"</x><a><b/></a>", "lone_end_tag", "a>b"},
-        {"<a><b/></z></a>", "lone_end_tag", "a>b"},
-        {"<a/><b/>", "root_has_sibling", "a,b>"},
-        {"", "no_root_element", ">"},
-        {"<?xml version=\"1.0\"?>\r\n", "no_root_element", ">"},
-        {"<!-- only a comment -->", "no_root_element", ">"},
-        {"<a><b x=\"1", "unterminated_tag_syntax", "a>"},
-        {"<a><b x=\"1\"/><", "unterminated_tag_syntax", "a>b"},
-        {"<a><b x=\"1<c/></a>", "unterminated_tag_syntax", "a>c"},
-        {"<a>1 < 2</a>", "unterminated_tag_syntax", "a>"},
-        {"<a></a", "unterminated_tag_syntax", "a>"},
-        {"<a><!-- open", "comment_tag_syntax", "a>"},
-        {"<a><![CDATA[ open", "cdata_section_syntax", "a>"},
-        {"<!DOCTYPE a [ <!ENTITY e 'x'>", "doctype_tag_syntax", ">"},
-        {"<a><!ELEMENT", "exclamation_tag_syntax", "a>"},
-        {"<?xml version=\"1.0\"", "first_tag_syntax", ">"},
-        {"<a><b>", "unended_start_tag", "a>b"},
+        {"<a><b x=\"1\"><c/></a>", "unended_start_tag", "a>b,c", XmlStatus::UnendedStartTag, 3},
+        {"<a><b></a>", "unended_start_tag", "a>b", XmlStatus::UnendedStartTag, 3},
+        {"</x><a><b/></a>", "lone_end_tag", "a>b", XmlStatus::LoneEndTag, 0},
+        {"<a><b/></z></a>", "lone_end_tag", "a>b", XmlStatus::LoneEndTag, 7},
+        {"<a/><b/>", "root_has_sibling", "a,b>", XmlStatus::RootHasSibling, 4},
+        {"", "no_root_element", ">", XmlStatus::NoRootElement, 0},
+        {"<?xml version=\"1.0\"?>\r\n", "no_root_element", ">", XmlStatus::NoRootElement, 23},
+        {"<!-- only a comment -->", "no_root_element", ">", XmlStatus::NoRootElement, 23},
+        {"<a><b x=\"1", "unterminated_tag_syntax", "a>", XmlStatus::UnterminatedTag, 3},
+        {"<a><b x=\"1\"/><", "unterminated_tag_syntax", "a>b", XmlStatus::UnterminatedTag, 13},
+        {"<a><b x=\"1<c/></a>", "unterminated_tag_syntax", "a>c", XmlStatus::UnterminatedTag, 3},
+        {"<a>1 < 2</a>", "unterminated_tag_syntax", "a>", XmlStatus::UnterminatedTag, 5},
+        {"<a></a", "unterminated_tag_syntax", "a>", XmlStatus::UnterminatedTag, 3},
+        {"<a><!-- open", "comment_tag_syntax", "a>", XmlStatus::UnendedComment, 3},
+        {"<a><![CDATA[ open", "cdata_section_syntax", "a>", XmlStatus::UnendedCdata, 3},
+        {"<!DOCTYPE a [ <!ENTITY e 'x'>", "doctype_tag_syntax", ">", XmlStatus::UnendedDoctype, 0},
+        {"<a><!ELEMENT", "exclamation_tag_syntax", "a>", XmlStatus::UnendedMarkup, 3},
+        {"<?xml version=\"1.0\"", "first_tag_syntax", ">", XmlStatus::UnendedDeclaration, 0},
+        {"<a><b>", "unended_start_tag", "a>b", XmlStatus::UnendedStartTag, 3},
         // Well formed, with the node kinds that are skipped over.
         {"<?xml version=\"1.0\"?><!DOCTYPE a [ <!ENTITY e '>'> ]><!-- <x/> --><a><![CDATA[<y/>]]><?pi "
          "<z/>?><b/>"
          "text</a>",
-         "", "a>b"},
+         "", "a>b", XmlStatus::Ok, 0},
     };
     for (const MalformedCase& c : cases) {
         XmlDocument doc;
@@ -392,6 +457,9 @@ TEST(XmlDocumentParse, MalformedInputIsIndexedAndReported) {
         if (!expectedEvent.empty()) {
             EXPECT_TRUE(hasEvent(doc, expectedEvent)) << c.text << " " << doc.resultText();
         }
+        EXPECT_EQ(doc.status(), c.status) << c.text;
+        EXPECT_EQ(doc.statusOffset(), c.offset) << c.text;
+        EXPECT_EQ(doc.faults().empty(), c.status == XmlStatus::Ok) << c.text;
         // Walk: names found at the document level, then names found under "a".
         std::string top, inner;
         for (const char* n : {"a", "b", "c"}) {
@@ -403,6 +471,45 @@ TEST(XmlDocumentParse, MalformedInputIsIndexedAndReported) {
         }
         EXPECT_EQ(top + ">" + inner, c.walk) << c.text;
     }
+}
+
+TEST(XmlDocumentParse, FaultsAreListedInTheOrderFoundWithTheirNames) {
+    XmlDocument doc;
+    EXPECT_FALSE(doc.setDocumentText("<r>\r\n</x>\r\n<u>\r\n</r>\r\n<s/>"));
+    ASSERT_EQ(doc.faults().size(), 3u);
+    EXPECT_EQ(doc.faults()[0].status, XmlStatus::LoneEndTag);
+    EXPECT_EQ(doc.faults()[0].name, "x");
+    EXPECT_EQ(doc.faults()[0].offset, 5u);
+    EXPECT_EQ(doc.faults()[1].status, XmlStatus::UnendedStartTag);
+    EXPECT_EQ(doc.faults()[1].name, "u");
+    EXPECT_EQ(doc.faults()[1].offset, 11u);
+    EXPECT_EQ(doc.faults()[2].status, XmlStatus::RootHasSibling);
+    EXPECT_EQ(doc.faults()[2].name, "s");
+    EXPECT_EQ(doc.faultCount(), 3u);
+    // A new text starts with no faults.
+    EXPECT_TRUE(doc.setDocumentText("<a/>"));
+    EXPECT_EQ(doc.status(), XmlStatus::Ok);
+    EXPECT_TRUE(doc.faults().empty());
+}
+
+TEST(XmlDocumentCursor, TellsWhetherTheCurrentElementWasEnded) {
+    XmlDocument doc;
+    doc.setDocumentText("<a><b></a><c/><d>");
+    const struct {
+        const char* name;
+        bool ended;
+    } cases[] = {{"a", true}, {"b", false}, {"c", true}, {"d", false}};
+    for (const auto& c : cases) {
+        doc.resetCursor();
+        bool found = doc.findElement(c.name);
+        if (!found && doc.findElement("a") && doc.enterElement()) found = doc.findElement(c.name);
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(doc.currentIsEnded(), c.ended) << c.name;
+    }
+    doc.resetCursor();
+    EXPECT_FALSE(doc.currentIsEnded()) << "no current element";
+    doc.addElement("e");
+    EXPECT_TRUE(doc.currentIsEnded());
 }
 
 TEST(XmlDocumentParse, UnendedElementsChildrenFollowAsSiblings) {
@@ -497,9 +604,29 @@ TEST(XmlDocumentParse, ResultTextStopsGrowing) {
     EXPECT_FALSE(doc.setDocumentText(text));
     EXPECT_TRUE(hasEvent(doc, "lone_end_tag"));
     EXPECT_LT(doc.resultText().size(), 1200u);
+    // Every fault is counted; only the first ones are kept.
+    EXPECT_EQ(doc.faultCount(), 1000u);
+    EXPECT_LT(doc.faults().size(), 1000u);
+    EXPECT_EQ(doc.status(), XmlStatus::LoneEndTag);
     // A new text clears the records of the last one.
     EXPECT_TRUE(doc.setDocumentText("<a/>"));
     EXPECT_EQ(doc.resultText(), "");
+}
+
+TEST(XmlDocumentSpan, IsTheWholeElementAndFollowsEdits) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.setDocumentText("<a>\r\n<b x=\"1\"/>\r\n<c>t<d/></c>\r\n</a>\r\n"));
+    EXPECT_EQ(doc.elementSpan(), (std::pair<std::size_t, std::size_t>{0, 0}));
+    ASSERT_TRUE(doc.findElement("a") && doc.enterElement() && doc.findElement("b"));
+    ASSERT_TRUE(doc.setAttribute("x", "12345")); // lengthens b and moves c
+    ASSERT_TRUE(doc.findElement("c"));
+    const auto [offset, length] = doc.elementSpan();
+    EXPECT_EQ(doc.documentText().substr(offset, length), "<c>t<d/></c>");
+
+    const std::string text = doc.releaseText();
+    EXPECT_EQ(text, "<a>\r\n<b x=\"12345\"/>\r\n<c>t<d/></c>\r\n</a>\r\n");
+    EXPECT_EQ(doc.documentText(), "");
+    EXPECT_FALSE(doc.findElement("a"));
 }
 
 } // namespace

@@ -175,6 +175,7 @@ TEST_F(XmlFileTest, FileErrorsAreReportedAndLeaveTheDocumentEmpty) {
     ASSERT_TRUE(doc.setDocumentText("<a/>"));
     EXPECT_FALSE(doc.load(dir_ / "missing.xml"));
     EXPECT_TRUE(hasEvent(doc, "file_error"));
+    EXPECT_EQ(doc.status(), tovik::XmlStatus::FileError);
     EXPECT_EQ(doc.documentText(), "");
     EXPECT_FALSE(doc.findElement("a"));
 
@@ -185,6 +186,7 @@ TEST_F(XmlFileTest, FileErrorsAreReportedAndLeaveTheDocumentEmpty) {
 
     EXPECT_FALSE(doc.load(dir_)); // a directory opens but cannot be read
     EXPECT_TRUE(hasEvent(doc, "file_error")) << doc.resultText();
+    EXPECT_EQ(doc.status(), tovik::XmlStatus::FileError);
 }
 
 TEST_F(XmlFileTest, FileModeFlagsRefuseLoadAndSave) {
@@ -202,7 +204,9 @@ TEST_F(XmlFileTest, TruncatedAndMalformedFilesLoadAsFarAsTheyGo) {
     XmlDocument doc;
     EXPECT_FALSE(doc.load(write("cut.xml", "<?xml version=\"1.0\"?>\r\n<Tovik>\r\n<A n=\"1\"/>\r\n<B n=\"")));
     EXPECT_TRUE(hasEvent(doc, "unended_start_tag"));
+    EXPECT_EQ(doc.status(), tovik::XmlStatus::UnterminatedTag);
     ASSERT_TRUE(doc.findElement("Tovik"));
+    EXPECT_FALSE(doc.currentIsEnded()) << "the file ends before </Tovik>";
     ASSERT_TRUE(doc.enterElement());
     ASSERT_TRUE(doc.findElement("A"));
     EXPECT_EQ(doc.getAttribute("n"), "1");
@@ -210,6 +214,12 @@ TEST_F(XmlFileTest, TruncatedAndMalformedFilesLoadAsFarAsTheyGo) {
 
     EXPECT_FALSE(doc.load(write("empty.xml", "")));
     EXPECT_TRUE(hasEvent(doc, "no_root_element"));
+    EXPECT_EQ(doc.status(), tovik::XmlStatus::NoRootElement);
+
+    // UTF-16 cut inside a character.
+    EXPECT_FALSE(doc.load(write("odd.xml", "\xFF\xFE" + utf16("<a/>", false) + "x")));
+    EXPECT_EQ(doc.status(), tovik::XmlStatus::PartialCharacter);
+    EXPECT_TRUE(doc.findElement("a"));
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#include <cstdio>
+#include <utility>
+
+#include "cli/EditCommands.h"
+#include "cli/ExitCode.h"
+#include "cli/FunctionSpec.h"
+#include "cli/KeyLookup.h"
+#include "cli/ProfileFiles.h"
+#include "cli/SlotCompare.h"
+#include "model/FunctionText.h"
+
+namespace tovik::cli {
+
+int assignFunction(const AssignRequest& r) {
+    if (r.profile.empty() || r.key.empty() || r.function.empty()) {
+        fail("assign needs PROFILE KEY FUNCTION, e.g. 'tovikctl assign my.prf \"Caps Lock\" key:ESC' "
+             "('tovikctl assign --list' lists the functions)");
+        return kBadInput;
+    }
+    if (r.keyboardType < 1 || r.keyboardType > kDeviceTypeCount) {
+        fail("--type " + std::to_string(r.keyboardType) + " is outside 1 to 5");
+        return kBadInput;
+    }
+    const int32_t level = r.layer == "fn" ? 1 : 0;
+    std::string error;
+    const auto keyId = findKeyId(r.key, error);
+    if (!keyId) {
+        fail(error);
+        return kBadInput;
+    }
+    AppState p;
+    ProfileText text;
+    if (!loadProfile(r.profile, p, text)) return kBadInput;
+    const auto assignment = parseFunction(p, r.function, {*keyId, level, r.keyboardType}, error);
+    if (!assignment) {
+        fail(error);
+        return kBadInput;
+    }
+    // Only the key's elements are written anew (both layers: FN reaches the other one).
+    const int32_t slots[] = {AppState::slotIndex(*keyId, 0), AppState::slotIndex(*keyId, 1)};
+    const int32_t other = slots[1 - level];
+    const auto otherBefore = std::make_pair(p.modes[other], p.hwCodes[other]);
+    applyAssignment(p, *keyId, level, *assignment);
+    if (!saveChangedKeys(p, text, slots, r.output.empty() ? r.profile : r.output)) return kBadInput;
+    // The key's line, and the other layer's when FN reached it.
+    const bool otherChanged = otherBefore != std::make_pair(p.modes[other], p.hwCodes[other]);
+    for (int32_t l = 0; l < kLayerCount; ++l)
+        if (l == level || otherChanged)
+            std::printf("%s: %s\n", keyPlace(*keyId, l).c_str(),
+                        describeSlot(p, AppState::slotIndex(*keyId, l), "en-US").c_str());
+    return kSuccess;
+}
+
+int listFunctions() {
+    const std::string text = functionList();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return kSuccess;
+}
+
+} // namespace tovik::cli

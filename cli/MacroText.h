@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/AppState.h"
+
+// Macros and emulations written as text on the command line.
+namespace tovik::cli {
+
+struct MacroOptions {
+    int32_t playMode = 0;            // 0 times, 1 while held, 2 toggled by each press
+    int32_t repeat = 1;              // plays with play mode 0
+    std::optional<int32_t> interval; // fixed interval in ms; none: the steps carry delays
+};
+
+// Play modes on the command line: "times" (0), "hold" (1), "toggle" (2).
+std::optional<int32_t> playModeOf(std::string_view word);
+std::string playModeWord(int32_t playMode); // "mode N" for another value
+
+// Steps: "+Ctrl" press, "-Ctrl" release, "C" press and release, "30ms" a delay, "~NAME" a step
+// without a direction (how the editor stores its mouse-button steps). Without an interval a
+// delay of 30 ms goes between two key steps that have none written between them.
+// Checks the editor's limits: 1600 steps with a fixed interval, 799 with delays (delays
+// count), delays 0..65535 ms. On failure `error` names the step and what is accepted.
+std::optional<ViewList> macroFromText(const AppState& state, std::span<const std::string> steps,
+                                      const MacroOptions& options, std::string& error);
+
+// 1 to 6 keys typed one after another, `interval` ms apart (0..6000).
+std::optional<ViewList> emulationFromText(const AppState& state, std::span<const std::string> keys,
+                                          int32_t interval, std::string& error);
+
+// The macro's steps as macroFromText reads them ("+A", "30ms", "-A", "~Mouse Key Left"),
+// separated by spaces.
+std::string macroToText(const ViewList& macro);
+
+} // namespace tovik::cli

@@ -1,0 +1,143 @@
+// Key capture in the editor: between a click on a Record control and the next click, every key goes
+// through the keyboard grab and the capture hook to the page that records.
+
+#include <QKeyEvent>
+
+#include "TovikHWI/Hook.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
+
+namespace km = tovik::layout::keymap;
+using Capture = CLumarDialogKeyMapSettings::Capture;
+
+namespace {
+
+struct RecordControls {
+    Capture kind;
+    int record;
+    int recordLabel;
+    int stopLabel;
+};
+
+constexpr RecordControls kRecordControls[] = {
+    {Capture::Single, km::kRecordSingle, km::kRecordSingleLabel, km::kStopSingleLabel},
+    {Capture::Combo, km::kRecordCombo, km::kRecordComboLabel, km::kStopComboLabel},
+    {Capture::Macro, km::kRecordMacro, km::kRecordMacroLabel, km::kStopMacroLabel},
+    {Capture::Emu, km::kRecordEmu, km::kRecordEmuLabel, km::kStopEmuLabel},
+};
+
+const RecordControls* recordControlsOf(Capture kind) {
+    for (const auto& r : kRecordControls) {
+        if (r.kind == kind) return &r;
+    }
+    return nullptr;
+}
+
+// The Shift states last seen by a capture, for the whole run of the program.
+tovik::keymap::ShiftStates& seenShift() {
+    static tovik::keymap::ShiftStates states;
+    return states;
+}
+
+} // namespace
+
+bool CLumarDialogKeyMapSettings::startCapture(Capture kind) {
+    const RecordControls* controls = recordControlsOf(kind);
+    if (!controls || capture() != Capture::None) return false;
+    if (!services.grabKeyboard(*this)) {
+        services.message(this, tr2("无法捕获按键：另一个程序正在占用键盘。",
+                                   "Keys cannot be captured: another program holds the keyboard."));
+        return false;
+    }
+    grabbed_ = true;
+    setSelected(controls->record, true);
+    setCaptionVisible(controls->recordLabel, false);
+    setCaptionVisible(controls->stopLabel, true);
+    switch (kind) {
+    case Capture::Single:
+        recordingSingle_ = 1;
+        break;
+    case Capture::Combo:
+        recordingCombo_ = 1;
+        break;
+    case Capture::Macro:
+        recordingMacro_ = 1;
+        break;
+    case Capture::Emu:
+        recordingEmu_ = 1;
+        break;
+    case Capture::None:
+        break;
+    }
+    keyDown_.fill(false);
+    InstallHook(messageSink().get());
+    lastCode_ = -1;
+    lastEventTime_ = 0;
+    update();
+    return true;
+}
+
+void CLumarDialogKeyMapSettings::stopCapture(bool repaintRecord) {
+    const Capture kind = capture();
+    const RecordControls* controls = recordControlsOf(kind);
+    UninstallHook();
+    releaseGrab();
+    recordingSingle_ = recordingCombo_ = recordingMacro_ = recordingEmu_ = 0;
+    if (!controls) return;
+    const int page = kind == Capture::Macro ? 2 : kind == Capture::Emu ? 3 : 1;
+    if (kind != Capture::Single) {
+        const PaneLists lists = listsOf(page);
+        const auto& catalogue = *lists.catalogue;
+        if (catalogue.ViewStartAt + catalogue.CursorPos < static_cast<int>(catalogue.size()))
+            storeContent(page);
+    }
+    setSelected(controls->record, false);
+    setCaptionVisible(controls->recordLabel, true);
+    setCaptionVisible(controls->stopLabel, false);
+    if (repaintRecord) update(control(controls->record).qrect());
+}
+
+void CLumarDialogKeyMapSettings::releaseGrab() {
+    if (!grabbed_) return;
+    grabbed_ = false;
+    if (services.releaseKeyboard) services.releaseKeyboard(*this);
+}
+
+bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
+    const bool release = event->type() == QEvent::KeyRelease;
+    // X11 repeats a held key as release and press pairs; the low-level hook sees only the presses.
+    if (event->isAutoRepeat() && release) return true;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool altKey = event->key() == Qt::Key_Alt || event->key() == Qt::Key_AltGr;
+    const bool altHeld = (mods & Qt::AltModifier) || (altKey && !release);
+    const bool ctrlHeld = (mods & Qt::ControlModifier) != 0;
+    const auto low = LowLevelEventForX11Keycode(event->nativeScanCode(), release, altHeld, ctrlHeld);
+    if (low) KeyBoardProc(0, low->message, &low->record);
+    return true;
+}
+
+void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) {
+    shiftTracker_.observe(wParam);
+    const auto nowPoint = services.now();
+    int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(nowPoint.time_since_epoch()).count();
+    if (now == 0) now = 1; // 0 means "no key message yet"
+    const tovik::keymap::CapturedKey key = tovik::keymap::decodeCapturedKey(
+        wParam, lParam, now, lastEventTime_, shiftTracker_.states(), seenShift());
+    switch (capture()) {
+    case Capture::Single:
+        singleKeyCaptured(key);
+        break;
+    case Capture::Combo:
+        comboKeyCaptured(key);
+        break;
+    case Capture::Macro:
+        macroKeyCaptured(key);
+        break;
+    case Capture::Emu:
+        emuKeyCaptured(key);
+        break;
+    case Capture::None:
+        break;
+    }
+    lastEventTime_ = now;
+    lastCode_ = key.code;
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "keymap/KeyCapture.h"
+#include "model/AppState.h"
+#include "skin/KeyMapLayout.h"
+#include "skin/SkinResources.h"
+#include "skin/SkinWindow.h"
+
+class CLumarHWI;
+class CSkinScrollBar;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+
+// The key assignment editor: chooses what one key does on one layer, on seven pages, and edits the
+// three catalogues. It works on copies; only Confirm writes to the model.
+class CLumarDialogKeyMapSettings : public CSkinWindow {
+    Q_OBJECT
+public:
+    // What the editor asks of the desktop; tests replace these.
+    struct Services {
+        std::function<void(QWidget* parent, const QString& text)> message;
+        // Takes the keyboard for a capture; false when another program holds it.
+        std::function<bool(QWidget& window)> grabKeyboard;
+        std::function<void(QWidget& window)> releaseKeyboard;
+        std::function<std::chrono::steady_clock::time_point()> now;
+    };
+
+    enum class Capture { None, Single, Combo, Macro, Emu };
+
+    CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources,
+                               QWidget* owner = nullptr);
+    ~CLumarDialogKeyMapSettings() override;
+
+    Services services;
+
+    // The dialog's own state, for the pages and for tests.
+    int page() const { return page_; }
+    int slot() const;
+    int singleMode() const { return singleMode_; }
+    int singleCode() const { return singleCode_; }
+    int multimediaCode() const { return multimediaCode_; }
+    int mouseCode() const { return mouseCode_; }
+    int functionCode() const { return functionCode_; }
+    int powerCode() const { return powerCode_; }
+    const tovik::ViewList& combos() const { return combos_; }
+    const tovik::ViewList& comboContent() const { return comboContent_; }
+    const tovik::ViewList& macros() const { return macros_; }
+    const tovik::ViewList& macroSteps() const { return macroSteps_; }
+    const tovik::ViewList& emus() const { return emus_; }
+    const tovik::ViewList& emuContent() const { return emuContent_; }
+    Capture capture() const;
+    bool renaming() const { return renaming_; }
+    int lastCode() const { return lastCode_; }
+
+    QLineEdit* countEdit() const { return countEdit_; }
+    QLineEdit* intervalEdit() const { return intervalEdit_; }
+    QLineEdit* renameEdit() const { return renameEdit_; }
+    QPlainTextEdit* keysBox() const { return keysBox_; }
+    CSkinScrollBar* catalogueBar() const { return catalogueBar_; }
+    CSkinScrollBar* contentBar() const { return contentBar_; }
+    // The tooltip window and the text painting gave it.
+    QLabel* tooltip() const { return tooltip_; }
+    QString tooltipText() const { return tipText_; }
+    // The title with the edited key and layer, in the current language.
+    QString titleText() const;
+
+    void showPage(int page);
+
+protected:
+    void preparePaint() override;
+    bool isActive(const CSkinControl& c) const override;
+    void decorate(QPainter& painter, const CSkinControl& c) override;
+    bool drawsCaption(const CSkinControl& c) const override;
+    int captionAlignment(const CSkinControl& c) const override;
+    void paintOverlay(QPainter& painter) override;
+    bool clickConsidersLabels() const override { return true; }
+    void onCommand(int id) override;
+    void onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+public:
+    void done(int result) override;
+
+private:
+    // ---- The window (LumarDialogKeyMapSettings.cpp) ----
+    void fillControls();
+    void createChildren();
+    void placeChildren();
+    void loadSlot();
+    void confirm();
+    void setDefault();
+    void setSelected(int id, bool selected);
+    void setCaptionVisible(int id, bool visible);
+    void repaintRows(int first, int last);
+    void updateTooltip();
+
+    // ---- Page 1 (SingleComboPage.cpp) ----
+    void setSingleMode(bool single);
+    void onPage1Click(int id);
+    void singleKeyCaptured(const tovik::keymap::CapturedKey& key);
+    void comboKeyCaptured(const tovik::keymap::CapturedKey& key);
+    void preparePage1();
+
+    // ---- Pages 4 to 7 (FunctionPages.cpp) ----
+    static bool isFunctionItem(int id);
+    void chooseFunction(int id);
+    int* functionField(int page);
+    void prepareFunctionPage();
+
+    // ---- List panes, rename box, catalogue entries, scrolling (EditorList.cpp) ----
+    struct PaneLists {
+        tovik::ViewList* catalogue;
+        tovik::ViewList* content;
+        const char* patternZh;
+        const char* patternEn;
+    };
+    PaneLists listsOf(int page);
+    static bool isListRow(int id);
+    void rowClick(int id);
+    void catalogueRowClick(int page, int row);
+    void selectEntry(int page, int newCursor, bool byScroll);
+    void openRename(const CSkinControl& row, const QString& text);
+    void commitRename();
+    void newEntry();
+    void deleteEntry();
+    void onScroll(CSkinScrollBar* bar, int request, int trackPosition);
+    void setBarRange(CSkinScrollBar* bar, int items, int rows);
+    void storeContent(int page);
+    void paintRows(int page);
+    QString proposedName(const tovik::ViewList& catalogue, const char* zh, const char* en) const;
+
+    // ---- Key capture (KeyCapture.cpp side of the window: EditorCapture.cpp) ----
+    bool startCapture(Capture kind);
+    void stopCapture(bool repaintRecord);
+    void keyCaptured(uintptr_t wParam, intptr_t lParam);
+    bool forwardKeyEvent(QKeyEvent* event);
+    void releaseGrab();
+
+    // ---- Pages 2 and 3 (MacroPage.cpp, EmulationPage.cpp) ----
+    void onMacroClick(int id);
+    void macroKeyCaptured(const tovik::keymap::CapturedKey& key);
+    void prepareMacroPage();
+    void onEmulationClick(int id);
+    void emuKeyCaptured(const tovik::keymap::CapturedKey& key);
+    void prepareEmulationPage();
+    void countEdited();
+    void intervalEdited();
+    void contentRowClick(int page, int row);
+
+    QString tr2(const char* zh, const char* en) const;
+
+    tovik::AppState& state_;
+    CLumarHWI& device_;
+
+    int page_ = 1;
+    int singleMode_ = 1;
+    int singleCode_ = -1;
+    tovik::ViewList combos_, comboContent_;
+    tovik::ViewList macros_, macroSteps_;
+    tovik::ViewList emus_, emuContent_;
+    int multimediaCode_ = -1;
+    int mouseCode_ = -1;
+    int functionCode_ = -1;
+    int powerCode_ = -1;
+    int recordingSingle_ = 0;
+    int recordingCombo_ = 0;
+    int recordingMacro_ = 0;
+    int recordingEmu_ = 0;
+    bool renaming_ = false;
+    int editingDelay_ = 0;
+    int lastCode_ = -1;
+    int64_t lastEventTime_ = 0; // steady-clock nanoseconds; 0: no key message yet
+    std::array<bool, 256> keyDown_{};
+    int menuRow_ = -1;
+    bool grabbed_ = false;
+    bool committing_ = false;
+    tovik::keymap::ShiftTracker shiftTracker_;
+
+    QLineEdit* countEdit_ = nullptr;
+    QLineEdit* intervalEdit_ = nullptr;
+    QLineEdit* renameEdit_ = nullptr;
+    QPlainTextEdit* keysBox_ = nullptr;
+    CSkinScrollBar* catalogueBar_ = nullptr;
+    CSkinScrollBar* contentBar_ = nullptr;
+    QLabel* tooltip_ = nullptr;
+    QTimer* tooltipTimer_ = nullptr;
+    QString tipText_;
+};

@@ -1,0 +1,98 @@
+// Page 1: one ordinary key, or a combination of up to six keys from the combination catalogue.
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include "keymap/LumarDialogKeyMapSettings.h"
+
+namespace km = tovik::layout::keymap;
+
+namespace {
+
+constexpr int kMaxComboKeys = 6;
+
+} // namespace
+
+void CLumarDialogKeyMapSettings::setSingleMode(bool single) {
+    setSelected(km::kSingleRadio, single);
+    setSelected(km::kSingleCaption, single);
+    setSelected(km::kComboRadio, !single);
+    setSelected(km::kComboCaption, !single);
+    singleMode_ = single ? 1 : 0;
+    recordingSingle_ = 0;
+    recordingCombo_ = 0;
+    update();
+}
+
+void CLumarDialogKeyMapSettings::onPage1Click(int id) {
+    const bool single = singleMode_ == 1;
+    switch (id) {
+    case km::kSingleRadio:
+        setSingleMode(!control(km::kSingleRadio).selected);
+        return;
+    case km::kComboRadio:
+        setSingleMode(control(km::kComboRadio).selected);
+        return;
+    case km::kRecordSingle:
+        if (single) startCapture(Capture::Single);
+        update();
+        return;
+    case km::kNewCombo:
+        if (!single) newEntry();
+        return;
+    case km::kDeleteCombo:
+        if (!single && !combos_.empty()) deleteEntry();
+        return;
+    case km::kRecordCombo:
+        if (combos_.empty()) return;
+        if (single) {
+            update();
+            return;
+        }
+        // The selected combination's keys are replaced by what is recorded.
+        if (startCapture(Capture::Combo)) comboContent_.clear();
+        update();
+        return;
+    default:
+        return;
+    }
+}
+
+void CLumarDialogKeyMapSettings::singleKeyCaptured(const tovik::keymap::CapturedKey& key) {
+    if (key.release || key.code == lastCode_) return;
+    const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code % 512)]);
+    if (h <= 0) {
+        // A key the keyboard has no code for cannot be chosen. The capture ends first, so the notice
+        // is not shown under a keyboard grab.
+        singleCode_ = -1;
+        stopCapture(true);
+        services.message(this,
+                         tr2("这个键不能设置到键盘上。", "This key cannot be assigned on the keyboard."));
+        update();
+        return;
+    }
+    // A key whose code the keyboard knows under another key code simply chooses that key.
+    singleCode_ = static_cast<int>(state_.hwToCode[static_cast<std::size_t>(h)]);
+    update(control(km::kChosenKeyLabel).qrect());
+}
+
+void CLumarDialogKeyMapSettings::comboKeyCaptured(const tovik::keymap::CapturedKey& key) {
+    if (key.release || key.code == lastCode_) return;
+    if (comboContent_.size() >= kMaxComboKeys) return;
+    comboContent_.setItem(static_cast<int32_t>(comboContent_.size()), state_.labelForCode(key.code, false));
+    preparePage1();
+    repaintRows(141, 146);
+}
+
+void CLumarDialogKeyMapSettings::preparePage1() {
+    CSkinControl& chosen = control(km::kChosenKeyLabel);
+    const QString name = QString::fromStdString(state_.labelForCode(singleCode_, false));
+    chosen.setText("zh-CN", name);
+    chosen.setText("en-US", name);
+    paintRows(1);
+    QStringList keys;
+    for (const auto& item : comboContent_.items())
+        keys << QString::fromStdString(item);
+    const QString text = keys.join(QStringLiteral(" + "));
+    if (keysBox_->toPlainText() != text) keysBox_->setPlainText(text);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include "device_ops/KeyRefusal.h"
+
+class CSkinWindow;
+
+// Why a configuration was not sent, in the window's language: the key, its layer and the reason.
+QString keyRefusalText(const CSkinWindow& window, const tovik::KeyRefusal& refusal);

@@ -1,0 +1,762 @@
+// The key assignment editor on real widgets offscreen: clicks go through the window's own hit test,
+// captured keys arrive as the capture hook posts them.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "TovikHWI/DeviceSelection.h"
+#include "TovikHWI/Hook.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/Profile.h"
+#include "shell/LumarApp.h"
+#include "shell/LumarDlg.h"
+#include "skin/KeyMapLayout.h"
+#include "skin/MainWindowLayout.h"
+#include "skin/MessageSink.h"
+#include "skin/SkinScrollBar.h"
+#include "tests/support/WindowTestSupport.h"
+
+namespace km = tovik::layout::keymap;
+using tovik::AssignKind;
+using tovik::ViewList;
+using Capture = CLumarDialogKeyMapSettings::Capture;
+
+namespace {
+
+constexpr int kKeyA = 48; // KeyId of the A key
+constexpr int kVkA = 0x41, kVkB = 0x42;
+
+CLumarApp& app() {
+    return *CLumarApp::instance();
+}
+tovik::AppState& state() {
+    return app().state();
+}
+
+QPoint centre(const tovik::layout::Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The clickable control with that id.
+QPoint pointOf(int id) {
+    for (const auto& c : km::controls()) {
+        if (c.id == id && !c.isLabel) return centre(c.rect);
+    }
+    ADD_FAILURE() << "no control " << id;
+    return {};
+}
+
+int slotOf(int keyId, int layer) {
+    return tovik::AppState::slotIndex(keyId, layer);
+}
+
+ViewList listOf(std::initializer_list<const char*> items) {
+    ViewList list;
+    list.SizeOfView = 5;
+    for (const char* item : items)
+        list.setItem(static_cast<int32_t>(list.size()), item);
+    return list;
+}
+
+// A catalogue with named entries, each holding the given content.
+ViewList catalogueOf(int sizeOfView, std::initializer_list<const char*> names, const ViewList& content = {}) {
+    ViewList catalogue;
+    catalogue.SizeOfView = sizeOfView;
+    for (const char* name : names) {
+        catalogue.setItem(static_cast<int32_t>(catalogue.size()), name);
+        catalogue.setChild(catalogue.CursorPos, content);
+    }
+    return catalogue;
+}
+
+class KeyEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loadTestBundle());
+        if (state().keyNames.empty()) state().buildKeyTables();
+        state().language = "zh-CN";
+        state().deviceType = 1;
+        state().resetToDefaults();
+        state().currentKeyId = kKeyA;
+        state().currentLayer = 0;
+    }
+
+    void TearDown() override {
+        editor.reset();
+        UninstallHook();
+        state().language = "zh-CN";
+    }
+
+    void open() {
+        editor = std::make_unique<CLumarDialogKeyMapSettings>(state(), app().device(), app());
+        editor->services.message = [this](QWidget*, const QString& text) { messages.push_back(text); };
+        editor->services.grabKeyboard = [this](QWidget&) {
+            ++grabs;
+            return grabAvailable;
+        };
+        editor->services.releaseKeyboard = [this](QWidget&) { ++releases; };
+        editor->services.now = [this] { return clock; };
+        editor->show();
+    }
+
+    void clickId(int id) { click(*editor, pointOf(id)); }
+
+    // A key event as the capture hook posts it.
+    void key(int vk, bool release, bool extended = false) {
+        KBDLLHOOKSTRUCT record;
+        record.vkCode = static_cast<uint32_t>(vk);
+        record.flags = extended ? LLKHF_EXTENDED : 0;
+        KeyBoardProc(0, release ? WM_KEYUP : WM_KEYDOWN, &record);
+        QCoreApplication::sendPostedEvents(editor.get(), 0);
+    }
+    void press(int vk) { key(vk, false); }
+    void tap(int vk) {
+        key(vk, false);
+        key(vk, true);
+    }
+
+    std::unique_ptr<CLumarDialogKeyMapSettings> editor;
+    std::vector<QString> messages;
+    bool grabAvailable = true;
+    int grabs = 0;
+    int releases = 0;
+    std::chrono::steady_clock::time_point clock =
+        std::chrono::steady_clock::time_point(std::chrono::hours(1));
+};
+
+// ---- Opening ----------------------------------------------------------------------------------------
+
+TEST_F(KeyEditor, OpensOnThePageOfTheSlotsKindWithItsChoice) {
+    struct Case {
+        AssignKind kind;
+        int hw;
+        int page;
+        int chosenItem; // an item shown chosen, or 0
+    };
+    const Case cases[] = {
+        {AssignKind::Single, 43, 1, km::kSingleRadio},
+        {AssignKind::Multimedia, 111, 4, 402},
+        {AssignKind::Mouse, 134, 5, 510},
+        {AssignKind::Function, 151, 6, 601},
+        {AssignKind::Power, 76, 7, 702},
+        {AssignKind::NotSet, 0, 1, km::kSingleRadio},
+        {static_cast<AssignKind>(42), 5, 1, km::kSingleRadio},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const int s = slotOf(kKeyA, 0);
+        state().modes[s] = static_cast<int32_t>(c.kind);
+        state().hwCodes[s] = c.hw;
+        open();
+        EXPECT_EQ(editor->page(), c.page);
+        editor->grab(); // paints, which derives the chosen items
+        EXPECT_TRUE(editor->control(c.chosenItem).selected);
+        // Page 1 always shows what a Confirm there would store: single-key mode.
+        EXPECT_EQ(editor->singleMode(), 1);
+        EXPECT_TRUE(editor->control(km::kSingleRadio).selected);
+    }
+    EXPECT_EQ(editor->singleCode(), -1); // a kind outside 1..8 chooses no key
+}
+
+TEST_F(KeyEditor, OpensASingleKeyWithItsKeyCodeAndTheTitleNamesKeyAndLayer) {
+    open();
+    EXPECT_EQ(editor->singleCode(), 65);
+    EXPECT_EQ(editor->titleText(), QString::fromUtf8("按键设置窗口 — A（顶层）"));
+    editor.reset();
+    state().currentKeyId = 3; // F2
+    state().currentLayer = 1;
+    state().language = "en-US";
+    open();
+    EXPECT_EQ(editor->titleText(), QStringLiteral("KeySet Dialog — F2 (FN Layer)"));
+    // The title label spans the header up to the close button, so the whole title fits.
+    const auto& title = editor->control(km::kTitle);
+    const QFontMetrics metrics(app().fontEntry(title.fontIndex));
+    EXPECT_LE(metrics.horizontalAdvance(editor->titleText()), title.rect.width());
+    EXPECT_LT(title.rect.right, editor->control(km::kClose).rect.left);
+}
+
+TEST_F(KeyEditor, ListSlotsSelectTheirCatalogueEntryOrAddDefaultToTheCopyOnly) {
+    const ViewList steps = listOf({"A  ↓↓", "[20 ms]", "A  ↑↑"});
+    state().predefinedMacros = catalogueOf(7, {"one", "two"});
+    state().predefinedMacros.setChild(1, steps);
+    const int s = slotOf(kKeyA, 0);
+    state().modes[s] = static_cast<int32_t>(AssignKind::Macro);
+    state().comboKeys[s] = steps;
+    open();
+    EXPECT_EQ(editor->page(), 2);
+    EXPECT_EQ(editor->macros().size(), 2u); // found, nothing added
+    EXPECT_EQ(editor->macros().CursorPos, 1);
+    EXPECT_EQ(editor->macroSteps().items(), steps.items());
+    editor.reset();
+
+    state().comboKeys[s] = listOf({"B  ↓↓"});
+    open();
+    ASSERT_EQ(editor->macros().size(), 3u);
+    EXPECT_EQ(editor->macros().itemText(editor->macros().CursorPos), "default");
+    clickId(km::kCancel);
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_EQ(state().predefinedMacros.size(), 2u);
+
+    open();
+    clickId(km::kConfirm);
+    EXPECT_EQ(state().predefinedMacros.size(), 3u);
+    EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Macro));
+
+    // An emulation opens page 3, which no tab leads back to.
+    state().modes[s] = static_cast<int32_t>(AssignKind::Emulation);
+    state().comboKeys[s] = listOf({"A", "B"});
+    open();
+    EXPECT_EQ(editor->page(), 3);
+    EXPECT_EQ(editor->emuContent().items(), state().comboKeys[s].items());
+    clickId(km::kConfirm);
+    EXPECT_EQ(state().predefinedEmus.itemText(0), "default");
+    EXPECT_EQ(state().comboKeys[s].items(), (std::vector<std::string>{"A", "B"}));
+}
+
+// ---- Confirm, Default, Cancel ----------------------------------------------------------------------
+
+TEST_F(KeyEditor, FunctionPagesChooseOneItemAndConfirmStoresItWithThePagesKind) {
+    struct Case {
+        int tab;
+        std::vector<int> clicks;
+        AssignKind kind;
+        int hw;
+    };
+    const Case cases[] = {
+        {93, {408}, AssignKind::Multimedia, 112},
+        {93, {408, 408}, AssignKind::NotSet, -1}, // clicking the chosen item un-chooses it
+        {94, {502, 510}, AssignKind::Mouse, 134},
+        {94, {511}, AssignKind::Mouse, 199},
+        {95, {601}, AssignKind::Function, 151},
+    };
+    const int s = slotOf(kKeyA, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hw);
+        state().resetToDefaults();
+        open();
+        clickId(c.tab);
+        for (int id : c.clicks)
+            clickId(id);
+        int chosen = 0;
+        for (const auto& rec : editor->controls())
+            chosen += rec.selected && rec.value > 0 ? 1 : 0;
+        EXPECT_EQ(chosen, c.kind == AssignKind::NotSet ? 0 : 1);
+        clickId(km::kConfirm);
+        EXPECT_EQ(editor->result(), QDialog::Accepted);
+        EXPECT_EQ(state().modes[s], static_cast<int32_t>(c.kind));
+        if (c.hw > 0) {
+            EXPECT_EQ(state().hwCodes[s], c.hw);
+        }
+        // Only the edited slot changes for anything but the Fn key.
+        EXPECT_EQ(state().modes[slotOf(kKeyA, 1)], 0);
+    }
+}
+
+TEST_F(KeyEditor, TheFnKeyGoesToBothLayersOfTheKey) {
+    open();
+    clickId(95);
+    clickId(607); // "Fn键"
+    clickId(km::kConfirm);
+    for (int layer : {0, 1}) {
+        EXPECT_EQ(state().modes[slotOf(kKeyA, layer)], static_cast<int32_t>(AssignKind::Function));
+        EXPECT_EQ(state().hwCodes[slotOf(kKeyA, layer)], 156);
+    }
+}
+
+TEST_F(KeyEditor, ChoicesSurvivePageSwitchesButOnlyTheShownPageIsStored) {
+    state().predefinedCombos = catalogueOf(5, {"c"});
+    open();
+    clickId(94);
+    clickId(503);
+    clickId(93);
+    clickId(94);
+    EXPECT_TRUE(editor->control(503).selected);
+    EXPECT_EQ(editor->mouseCode(), 127);
+    clickId(90);
+    clickId(km::kComboRadio);
+    clickId(km::kDeleteCombo); // edits the combination catalogue
+    clickId(93);
+    clickId(401);
+    clickId(km::kConfirm);
+    EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], static_cast<int32_t>(AssignKind::Multimedia));
+    EXPECT_EQ(state().hwCodes[slotOf(kKeyA, 0)], 115);
+    EXPECT_EQ(state().predefinedCombos.size(), 1u); // page 1's catalogue is not written
+}
+
+TEST_F(KeyEditor, DefaultEmptiesThePagesWorkAndChoosesTheKeysDefaultKey) {
+    state().predefinedMacros = catalogueOf(7, {"m1", "m2"});
+    state().predefinedCombos = catalogueOf(5, {"c1"});
+    const int s = slotOf(kKeyA, 0);
+    state().modes[s] = static_cast<int32_t>(AssignKind::Power);
+    state().hwCodes[s] = 75;
+    open();
+    clickId(91);
+    clickId(km::kDefault);
+    EXPECT_EQ(editor->page(), 1);
+    EXPECT_TRUE(editor->macros().empty());
+    EXPECT_EQ(editor->singleCode(), 65); // the A key's default
+    clickId(km::kConfirm);
+    EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Single));
+    EXPECT_EQ(state().hwCodes[s], 43);
+    EXPECT_EQ(state().predefinedMacros.size(), 2u);
+    EXPECT_EQ(state().predefinedCombos.size(), 1u);
+
+    // Default on page 1 empties the combination catalogue, which Confirm then writes.
+    open();
+    clickId(km::kDefault);
+    clickId(km::kConfirm);
+    EXPECT_TRUE(state().predefinedCombos.empty());
+
+    // A key without a default on this layer: Confirm leaves the slot not set.
+    state().currentLayer = 1;
+    open();
+    clickId(km::kDefault);
+    clickId(km::kConfirm);
+    EXPECT_EQ(state().modes[slotOf(kKeyA, 1)], 0);
+}
+
+TEST_F(KeyEditor, CancelCloseEscapeAndEnterNeverWrite) {
+    auto changeSomething = [&] {
+        clickId(93);
+        clickId(404);
+    };
+    const auto before = state().modes;
+    open();
+    changeSomething();
+    clickId(km::kClose);
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_FALSE(editor->isVisible());
+
+    open();
+    changeSomething();
+    QTest::keyClick(editor.get(), Qt::Key_Return);
+    QTest::keyClick(editor->countEdit(), Qt::Key_Return);
+    EXPECT_TRUE(editor->isVisible()); // an accidental Enter keeps the edits
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_EQ(state().modes, before);
+}
+
+// ---- Page 1 and capture ----------------------------------------------------------------------------
+
+TEST_F(KeyEditor, SingleKeyCaptureChoosesTheLastKeyPressed) {
+    state().modes[slotOf(kKeyA, 0)] = 0;
+    open();
+    clickId(km::kRecordSingle);
+    ASSERT_EQ(editor->capture(), Capture::Single);
+    EXPECT_TRUE(IsHookInstalled());
+    EXPECT_FALSE(editor->control(km::kRecordSingleLabel).textVisible);
+    EXPECT_TRUE(editor->control(km::kStopSingleLabel).textVisible);
+    tap(kVkA);
+    press(kVkA);
+    EXPECT_EQ(editor->singleCode(), 65);
+    press(kVkB);
+    press(kVkB); // a repeat
+    EXPECT_EQ(editor->singleCode(), 66);
+    key(13, false, true); // keypad Enter
+    EXPECT_EQ(editor->singleCode(), 269);
+    EXPECT_TRUE(messages.empty());
+    // Any click stops the capture; the chosen key stays.
+    click(*editor, {300, 240});
+    EXPECT_EQ(editor->capture(), Capture::None);
+    EXPECT_FALSE(IsHookInstalled());
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(editor->control(km::kRecordSingleLabel).textVisible);
+    press(kVkA); // after the stop nothing is recorded
+    EXPECT_EQ(editor->singleCode(), 269);
+    clickId(km::kConfirm);
+    EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], static_cast<int32_t>(AssignKind::Single));
+    EXPECT_EQ(state().hwCodes[slotOf(kKeyA, 0)], 107);
+}
+
+TEST_F(KeyEditor, AKeyWithoutKeyboardCodeIsRefusedWithANotice) {
+    open();
+    clickId(km::kRecordSingle);
+    press(0x5F); // Sleep: no code on the keyboard
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QString::fromUtf8("这个键不能设置到键盘上。"));
+    EXPECT_EQ(editor->singleCode(), -1);
+    EXPECT_EQ(editor->capture(), Capture::None); // the notice is never shown under the grab
+    EXPECT_FALSE(IsHookInstalled());
+    clickId(km::kConfirm);
+    EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], 0);
+}
+
+TEST_F(KeyEditor, CombinationCaptureRecordsUpToSixKeysIntoTheSelectedEntry) {
+    state().predefinedCombos = catalogueOf(5, {"first", "second"}, listOf({"X"}));
+    open();
+    clickId(km::kComboRadio);
+    EXPECT_EQ(editor->singleMode(), 0);
+    clickId(km::kRecordCombo);
+    ASSERT_EQ(editor->capture(), Capture::Combo);
+    EXPECT_TRUE(editor->comboContent().empty()); // recording replaces the keys
+    tap(kVkA);
+    tap(kVkB);
+    tap(kVkA);
+    press(kVkA); // released and pressed again counts; pressed twice in a row does not
+    press(kVkA);
+    EXPECT_EQ(editor->comboContent().items(), (std::vector<std::string>{"A", "B", "A", "A"}));
+    editor->grab();
+    EXPECT_EQ(editor->keysBox()->toPlainText(), QStringLiteral("A + B + A + A"));
+    for (int vk : {0x43, 0x44, 0x45})
+        tap(vk);
+    EXPECT_EQ(editor->comboContent().size(), 6u); // the seventh key is dropped
+    clickId(km::kConfirm);                        // stops the capture, then confirms
+    const int s = slotOf(kKeyA, 0);
+    EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Combo));
+    EXPECT_EQ(state().comboKeys[s].items(), (std::vector<std::string>{"A", "B", "A", "A", "C", "D"}));
+    EXPECT_EQ(state().predefinedCombos.childAt(1).items(), state().comboKeys[s].items());
+    EXPECT_EQ(state().predefinedCombos.childAt(0).items(), std::vector<std::string>{"X"});
+}
+
+TEST_F(KeyEditor, RadiosAndButtonsFollowTheMode) {
+    open();
+    clickId(km::kSingleRadio); // already on: switches to combinations
+    EXPECT_EQ(editor->singleMode(), 0);
+    EXPECT_TRUE(editor->control(km::kComboCaption).selected);
+    clickId(km::kRecordCombo); // empty catalogue: nothing
+    EXPECT_EQ(editor->capture(), Capture::None);
+    clickId(km::kComboRadio);
+    EXPECT_EQ(editor->singleMode(), 1);
+    clickId(km::kNewCombo); // single-key mode: nothing
+    EXPECT_TRUE(editor->combos().empty());
+    clickId(km::kConfirm);
+    EXPECT_TRUE(state().predefinedCombos.empty());
+    EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], static_cast<int32_t>(AssignKind::Single));
+}
+
+TEST_F(KeyEditor, ClicksDuringACaptureOnlyStopItExceptConfirmAndCancelOnPage1) {
+    state().predefinedMacros = catalogueOf(7, {"m"});
+    open();
+    clickId(91);
+    clickId(km::kRecordMacro);
+    ASSERT_EQ(editor->capture(), Capture::Macro);
+    clickId(km::kCancel); // a macro capture: the click only stops it
+    EXPECT_EQ(editor->capture(), Capture::None);
+    EXPECT_TRUE(editor->isVisible());
+    clickId(km::kCancel);
+    EXPECT_FALSE(editor->isVisible());
+
+    open();
+    clickId(km::kRecordSingle);
+    clickId(93); // a tab: stops the capture, shows nothing else
+    EXPECT_EQ(editor->capture(), Capture::None);
+    EXPECT_EQ(editor->page(), 1);
+    clickId(km::kRecordSingle);
+    clickId(km::kCancel);
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_FALSE(IsHookInstalled());
+    EXPECT_EQ(grabs, releases);
+}
+
+TEST_F(KeyEditor, ACaptureNeverRunsWithoutTheKeyboardAndEndsWhenTheGrabIsLost) {
+    grabAvailable = false;
+    open();
+    clickId(km::kRecordSingle);
+    EXPECT_EQ(editor->capture(), Capture::None);
+    EXPECT_FALSE(IsHookInstalled());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QString::fromUtf8("无法捕获按键：另一个程序正在占用键盘。"));
+    EXPECT_FALSE(editor->control(km::kRecordSingle).selected);
+
+    grabAvailable = true;
+    state().language = "en-US";
+    clickId(km::kRecordSingle);
+    ASSERT_EQ(editor->capture(), Capture::Single);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(editor.get(), &deactivate);
+    EXPECT_EQ(editor->capture(), Capture::None);
+    EXPECT_FALSE(IsHookInstalled());
+    EXPECT_EQ(releases, 1);
+
+    // Closing the dialog however it closes releases the keyboard.
+    clickId(km::kRecordSingle);
+    ASSERT_EQ(editor->capture(), Capture::Single);
+    QTest::keyClick(editor.get(), Qt::Key_Escape); // captured, not handled as a dialog key
+    EXPECT_TRUE(editor->isVisible());
+    editor->reject();
+    EXPECT_FALSE(IsHookInstalled());
+    EXPECT_EQ(releases, 2);
+}
+
+// ---- Decoding ---------------------------------------------------------------------------------------
+
+TEST(CapturedKeyDecoding, ReleaseBitKeypadEnterShiftAndElapsedTime) {
+    using tovik::keymap::decodeCapturedKey;
+    tovik::keymap::ShiftStates seen;
+    const int64_t ms = 1'000'000;
+    struct Case {
+        uintptr_t w;
+        intptr_t l;
+        int code;
+        bool release;
+    };
+    const Case cases[] = {
+        {0x41, 0, 65, false},
+        {0x41 | kCapturedRelease, 0, 65 + 512, true},
+        {13, 0, 13, false},
+        {13, kCapturedExtended, 269, false},
+        {13 | kCapturedRelease, kCapturedExtended, 525, true},
+        {0xA0 | kCapturedSystemKey, 0, 160, false},
+    };
+    for (const auto& c : cases) {
+        const auto key = decodeCapturedKey(c.w, c.l, 100 * ms, 70 * ms, {}, seen);
+        EXPECT_EQ(key.code, c.code);
+        EXPECT_EQ(key.release, c.release);
+        EXPECT_EQ(key.elapsed, 30);
+    }
+    EXPECT_EQ(decodeCapturedKey(0x41, 0, 100'000 * ms, 0, {}, seen).elapsed, 65535);
+    // A plain Shift is told apart by the key states where they say which one it was.
+    EXPECT_EQ(decodeCapturedKey(16, 0, ms, 0, {false, true}, seen).vk, 161);
+    EXPECT_EQ(decodeCapturedKey(16, 0, ms, 0, {true, false}, seen).vk, 160);
+    EXPECT_EQ(decodeCapturedKey(16, 0, ms, 0, {false, false}, seen).vk, 16);
+    seen = {true, false};
+    EXPECT_EQ(decodeCapturedKey(16 | kCapturedRelease, 0, ms, 0, {false, false}, seen).code, 160 + 512);
+    EXPECT_FALSE(seen.left);
+}
+
+TEST_F(KeyEditor, ElapsedTimeRunsFromThePreviousKeyMessageOfAnyKind) {
+    state().predefinedMacros = catalogueOf(7, {"m"});
+    open();
+    clickId(91);
+    clickId(km::kRecordMacro);
+    press(kVkA); // the first key gets no delay before it
+    for (int i = 0; i < 5; ++i) {
+        clock += std::chrono::milliseconds(30);
+        press(kVkA); // repeats: not recorded, but they restart the clock
+    }
+    clock += std::chrono::milliseconds(31);
+    key(kVkA, true);
+    click(*editor, {300, 240});
+    EXPECT_EQ(editor->macroSteps().items(), (std::vector<std::string>{"A  ↓↓", "[31 ms]", "A  ↑↑"}));
+    EXPECT_EQ(editor->macros().childAt(0).items(), editor->macroSteps().items());
+}
+
+// ---- Lists ------------------------------------------------------------------------------------------
+
+TEST_F(KeyEditor, NewProposesTheFirstFreeNameAndTheRenameBoxCommits) {
+    const ViewList names = catalogueOf(7, {"New Macro 1", "New Macro 3", "宏定义1"});
+    for (const char* language : {"en-US", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        state().predefinedMacros = names;
+        state().language = language;
+        open();
+        clickId(91);
+        clickId(km::kNewMacro);
+        ASSERT_TRUE(editor->renaming());
+        EXPECT_TRUE(editor->renameEdit()->isVisible());
+        // Orange text on the dark field, as every edit of the editor.
+        for (QWidget* edit :
+             {static_cast<QWidget*>(editor->renameEdit()), static_cast<QWidget*>(editor->countEdit()),
+              static_cast<QWidget*>(editor->keysBox())}) {
+            EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 111, 0));
+            EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(45, 45, 45));
+        }
+        EXPECT_EQ(editor->renameEdit()->geometry(), editor->control(221 + 3).qrect());
+        EXPECT_EQ(editor->macros().itemText(3), ""); // named only when the box commits
+        const QString expected = QString::fromUtf8(state().language == "en-US" ? "New Macro 2" : "宏定义2");
+        EXPECT_EQ(editor->renameEdit()->text(), expected);
+        clickId(km::kConfirm); // commits the name, then confirms
+        EXPECT_EQ(state().predefinedMacros.itemText(3), expected.toStdString());
+    }
+    // Enter commits too, and focus loss; names may be empty or repeated.
+    open();
+    clickId(91);
+    clickId(221); // selects the first entry
+    clickId(221); // the selected row opens the box on its name
+    ASSERT_TRUE(editor->renaming());
+    EXPECT_EQ(editor->renameEdit()->text(), QStringLiteral("New Macro 1"));
+    editor->renameEdit()->setText(QString());
+    QTest::keyClick(editor->renameEdit(), Qt::Key_Return);
+    EXPECT_FALSE(editor->renaming());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->macros().itemText(0), "");
+    clickId(222);
+    clickId(222);
+    editor->renameEdit()->setText(QStringLiteral("New Macro 3"));
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(editor->renameEdit(), &focusOut);
+    EXPECT_FALSE(editor->renaming());
+    EXPECT_EQ(editor->macros().itemText(1), "New Macro 3");
+}
+
+TEST_F(KeyEditor, RowClicksSelectEntriesAndKeepTheirContent) {
+    state().predefinedCombos = catalogueOf(5, {"c1", "c2"});
+    state().predefinedCombos.setChild(0, listOf({"A"}));
+    state().predefinedCombos.setChild(1, listOf({"B", "C"}));
+    open();
+    clickId(km::kComboRadio);
+    clickId(121);
+    EXPECT_EQ(editor->comboContent().items(), std::vector<std::string>{"A"});
+    clickId(123); // beyond the last entry: nothing
+    EXPECT_EQ(editor->combos().CursorPos, 0);
+    clickId(122);
+    EXPECT_EQ(editor->combos().CursorPos, 1);
+    editor->grab();
+    EXPECT_EQ(editor->keysBox()->toPlainText(), QStringLiteral("B + C"));
+    EXPECT_TRUE(editor->control(122).selected);
+    EXPECT_FALSE(editor->control(121).selected);
+    clickId(km::kDeleteCombo);
+    EXPECT_EQ(editor->combos().size(), 1u);
+    EXPECT_EQ(editor->comboContent().items(), std::vector<std::string>{"A"});
+    EXPECT_EQ(editor->catalogueBar()->maximum(), 1 + 5 - 1);
+}
+
+TEST_F(KeyEditor, ScrollingTheCatalogueMovesTheSelectionAndShowsTheEntrysContent) {
+    ViewList catalogue;
+    catalogue.SizeOfView = 7;
+    for (int i = 0; i < 10; ++i) {
+        catalogue.setItem(i, "m" + std::to_string(i));
+        catalogue.setChild(catalogue.CursorPos, listOf({i % 2 ? "B  ↓↓" : "A  ↓↓"}));
+    }
+    catalogue.scrollTo(0);
+    state().predefinedMacros = catalogue;
+    open();
+    clickId(91);
+    CSkinScrollBar* bar = editor->catalogueBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 10 + 7 - 1);
+    EXPECT_EQ(bar->page(), 7);
+    // The down arrow: one step inside the view only moves the selection.
+    const QPoint down = bar->partRect(CSkinScrollBar::LineDown).center();
+    mousePress(*bar, down);
+    mouseRelease(*bar, down);
+    EXPECT_EQ(editor->macros().ViewStartAt, 0);
+    EXPECT_EQ(editor->macros().CursorPos, 1);
+    EXPECT_EQ(editor->macroSteps().items(), std::vector<std::string>{"B  ↓↓"});
+    // Dragging the thumb to an entry outside the view puts it on the top row.
+    CMessageEvent track(WM_VSCROLL, (uintptr_t{8} << 16) | CSkinScrollBar::ThumbTrack,
+                        reinterpret_cast<intptr_t>(bar));
+    QApplication::sendEvent(editor.get(), &track);
+    EXPECT_EQ(bar->position(), 8);
+    EXPECT_EQ(editor->macros().ViewStartAt, 8);
+    EXPECT_EQ(editor->macros().CursorPos, 0);
+    editor->grab();
+    EXPECT_EQ(editor->control(221).caption("zh-CN"), QStringLiteral("m8"));
+    EXPECT_TRUE(editor->control(221).selected);
+    // Positions beyond the last entry select the last one.
+    CMessageEvent pageDown(WM_VSCROLL, CSkinScrollBar::PageDown, reinterpret_cast<intptr_t>(bar));
+    QApplication::sendEvent(editor.get(), &pageDown);
+    EXPECT_EQ(editor->macros().ViewStartAt + editor->macros().CursorPos, 9);
+}
+
+// ---- Painting ---------------------------------------------------------------------------------------
+
+TEST_F(KeyEditor, ItemsOfMediaAndPowerPagesShowTheirTooltipInTheLanguage) {
+    for (const char* language : {"zh-CN", "en-US"}) {
+        state().language = language;
+        open();
+        clickId(93);
+        mouseMove(*editor, pointOf(418));
+        editor->grab();
+        EXPECT_EQ(editor->tooltipText(),
+                  QString::fromUtf8(state().language == "en-US" ? "Calculator" : "计算器"));
+        QTest::qWait(200);
+        EXPECT_TRUE(editor->tooltip()->isVisible());
+        EXPECT_EQ(editor->tooltip()->text(), editor->tooltipText());
+        clickId(95);
+        mouseMove(*editor, pointOf(620));
+        editor->grab();
+        EXPECT_TRUE(editor->tooltipText().isEmpty());
+        EXPECT_FALSE(editor->tooltip()->isVisible());
+    }
+}
+
+TEST_F(KeyEditor, PagesDrawTheirPicturesAndTheChosenItemPressed) {
+    const int s = slotOf(kKeyA, 0);
+    state().modes[s] = static_cast<int32_t>(AssignKind::Multimedia);
+    state().hwCodes[s] = 111;
+    open();
+    mouseMove(*editor, {5, 370});
+    const QImage shot = editor->grab().toImage();
+    const QImage pressed = app().picture(km::pressedPicture(4)).toImage();
+    const QImage normal = app().picture(km::normalPicture(4)).toImage();
+    const QPoint chosen = pointOf(402);
+    const QPoint other = pointOf(403);
+    EXPECT_EQ(shot.pixel(chosen + QPoint(0, -12)), pressed.pixel(chosen + QPoint(0, -12)));
+    EXPECT_EQ(shot.pixel(other + QPoint(0, -12)), normal.pixel(other + QPoint(0, -12)));
+    EXPECT_NE(pressed.pixel(chosen + QPoint(0, -12)), normal.pixel(chosen + QPoint(0, -12)));
+    // Only the corners outside the rounded panel carry the colour key.
+    EXPECT_EQ(QColor(normal.pixel(0, 0)), QColor(166, 250, 57));
+    EXPECT_NE(QColor(normal.pixel(300, 200)), QColor(166, 250, 57));
+}
+
+// ---- The whole path: edit, confirm, export ----------------------------------------------------------
+
+TEST_F(KeyEditor, AnExportedProfileHoldsExactlyTheChosenAssignmentAndCatalogue) {
+    state().language = "en-US";
+    open();
+    clickId(km::kComboRadio);
+    clickId(km::kNewCombo);
+    clickId(km::kRecordCombo); // commits the proposed name; a second click records
+    clickId(km::kRecordCombo);
+    press(0xA2); // left Ctrl
+    press(0xA0); // left Shift
+    press(kVkA);
+    clickId(km::kConfirm);
+
+    QTemporaryDir dir;
+    const auto path = std::filesystem::path(dir.path().toStdString()) / "edited.prf";
+    ASSERT_TRUE(tovik::exportProfile(state(), path).ok());
+    tovik::AppState reread;
+    reread.buildKeyTables();
+    ASSERT_TRUE(tovik::importProfile(reread, path).ok());
+    const int s = slotOf(kKeyA, 0);
+    EXPECT_EQ(reread.modes[s], static_cast<int32_t>(AssignKind::Combo));
+    const std::vector<std::string> keys{"Left CONTROL", "Left SHIFT", "A"};
+    EXPECT_EQ(reread.comboKeys[s].items(), keys);
+    ASSERT_EQ(reread.predefinedCombos.size(), 1u);
+    EXPECT_EQ(reread.predefinedCombos.itemText(0), "New Combo 1");
+    EXPECT_EQ(reread.predefinedCombos.childAt(0).items(), keys);
+    // Every other slot is as it was.
+    for (int other = 2; other < tovik::kSlotCount; ++other) {
+        if (other == s) continue;
+        EXPECT_EQ(reread.modes[other], state().modes[other]) << other;
+    }
+}
+
+// ---- Opened by the main window ---------------------------------------------------------------------
+
+TEST_F(KeyEditor, AKeyClickOnTheMainWindowOpensTheEditorOnThatSlotAndTheMarkFollows) {
+    namespace mw = tovik::layout::main_window;
+    std::string error;
+    ASSERT_TRUE(SelectVirtualKeyboard("", error)) << error;
+    CLumarDlg window(state(), app().device(), app());
+    window.services.message = [](QWidget*, const QString&) {};
+    ASSERT_TRUE(window.initialise());
+    window.show();
+    window.dispatchCommand(mw::kLayer); // the Fn layer
+    const int s = slotOf(kKeyA, 1);
+    ASSERT_EQ(state().modes[s], 0);
+    QString title;
+    // The editor runs modally: act on it once it is up.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* editor = qobject_cast<CLumarDialogKeyMapSettings*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        driver.stop();
+        title = editor->titleText();
+        click(*editor, pointOf(93));
+        click(*editor, pointOf(404));
+        click(*editor, pointOf(km::kConfirm));
+    });
+    driver.start(10);
+    const auto& rect = mw::keys()[static_cast<std::size_t>(kKeyA - 1)].rect;
+    click(window, {rect.left + 10, rect.top + 8});
+    EXPECT_EQ(title, QString::fromUtf8("按键设置窗口 — A（Fn层）"));
+    EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Multimedia));
+    EXPECT_EQ(state().hwCodes[s], 108);
+    window.grab();
+    EXPECT_TRUE(window.control(mw::kFirstKeyId + kKeyA - 1).selected);
+    app().device().__closeDev();
+}
+
+} // namespace
