@@ -20,6 +20,7 @@
 #include "backlight/LumarDialogBkLightSettings.h"
 #include "device_ops/DeviceGuard.h"
 #include "firmware/LumarDialogFirmwareUpdate.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
 #include "shell/LumarApp.h"
 #include "shell/LumarDlg.h"
 #include "skin/MainWindowLayout.h"
@@ -197,6 +198,20 @@ TEST_F(WaylandDesktop, BacklightEditorAndFirmwareDialogMapAsChildrenOfTheMainWin
     EXPECT_EQ(firmware.size(), firmware.backgroundPicture().size());
     screenshot(QStringLiteral("firmware-dialog"));
     firmware.hide();
+}
+
+TEST_F(WaylandDesktop, KeyEditorOpensOverTheMainWindowOnTheClickedKey) {
+    app().state().currentKeyId = 33;
+    CLumarDialogKeyMapSettings editor(app().state(), app().device(), app(), window.get());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    EXPECT_TRUE(childOf(editor, *window));
+    EXPECT_EQ(editor.size(), editor.backgroundPicture().size());
+    if (CSkinWindow::isWaylandDesktop()) {
+        EXPECT_EQ(qAlpha(editor.grab().toImage().pixel(0, 0)), 0);
+    }
+    screenshot(QStringLiteral("key-editor"));
+    editor.hide();
 }
 
 TEST_F(WaylandDesktop, MinimiseKeepsTheWindowReachableWhenTheDesktopHasNoTray) {
