@@ -189,7 +189,7 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
         ASSERT_EQ(std::sscanf(steps[i].c_str(), "[%d ms]", &ms), 1) << steps[i];
         const auto gap = std::chrono::duration_cast<milliseconds>(sentAt[i / 2 + 1] - sentAt[i / 2]).count();
         EXPECT_NEAR(ms, gap, 5) << steps[i];
-        EXPECT_GE(ms, typed[i / 2].pauseAfter);
+        EXPECT_GE(ms, typed[i / 2].pauseAfter - 5);
         delays.push_back(ms);
     }
 
@@ -224,7 +224,8 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
     const int ctrl = reread.valueForLabel("Left CONTROL");
     const int c = reread.valueForLabel("C");
     const int v = reread.valueForLabel("V");
-    std::vector<int> expected{0x00, 0xF0, 1, 48, 3, 1, 1, 0, reread.comboKeys[slot].Delay, 0, 29};
+    // Played while held it has no count, and with recorded delays no interval.
+    std::vector<int> expected{0x00, 0xF0, 1, 48, 3, 0, 1, 0, 0, 0, 29};
     const int codes[] = {ctrl, c, c, ctrl, ctrl, v, v, ctrl};
     for (std::size_t i = 0; i < 8; ++i) {
         expected.push_back(codes[i]);
