@@ -567,7 +567,7 @@ TEST_F(KeyEditor, NewProposesTheFirstFreeNameAndTheRenameBoxCommits) {
         for (QWidget* edit :
              {static_cast<QWidget*>(editor->renameEdit()), static_cast<QWidget*>(editor->countEdit()),
               static_cast<QWidget*>(editor->keysBox())}) {
-            EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 111, 0));
+            EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), QColor(255, 111, 0));
             EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(45, 45, 45));
         }
         EXPECT_EQ(editor->renameEdit()->geometry(), editor->control(221 + 3).qrect());
