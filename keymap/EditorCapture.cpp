@@ -94,6 +94,8 @@ void CLumarDialogKeyMapSettings::stopCapture(bool repaintRecord) {
     setCaptionVisible(controls->recordLabel, true);
     setCaptionVisible(controls->stopLabel, false);
     if (repaintRecord) update(control(controls->record).qrect());
+    // The macro stays as recorded; the user is told which presses have no release.
+    if (kind == Capture::Macro) reportKeysLeftPressed();
 }
 
 void CLumarDialogKeyMapSettings::releaseGrab() {

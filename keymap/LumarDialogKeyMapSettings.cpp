@@ -174,11 +174,16 @@ void CLumarDialogKeyMapSettings::createChildren() {
         edit->setGeometry(r.left, r.top, r.width(), r.height());
         return edit;
     };
+    // A box that does not apply (the count outside "times" play, the interval with recorded delays)
+    // reads as off.
+    const QPalette renamePalette = palette;
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
     countEdit_ = makeEdit(km::kCountEditRect);
     countEdit_->setValidator(digits);
     intervalEdit_ = makeEdit(km::kIntervalEditRect);
     intervalEdit_->setValidator(digits);
     renameEdit_ = makeEdit({0, 0, 10, 10});
+    renameEdit_->setPalette(renamePalette);
     renameEdit_->setAlignment(Qt::AlignCenter);
     renameEdit_->hide();
     renameEdit_->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <chrono>
@@ -16,6 +17,7 @@ class CLumarHWI;
 class CSkinScrollBar;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QTimer;
 
@@ -68,6 +70,8 @@ public:
     CSkinScrollBar* contentBar() const { return contentBar_; }
     // The tooltip window and the text painting gave it.
     QLabel* tooltip() const { return tooltip_; }
+    // The step menu while it is open.
+    QMenu* stepMenu() const;
     QString tooltipText() const { return tipText_; }
     // The title with the edited key and layer, in the current language.
     QString titleText() const;
@@ -87,6 +91,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 public:
     void done(int result) override;
@@ -156,6 +161,10 @@ private:
     void countEdited();
     void intervalEdited();
     void contentRowClick(int page, int row);
+    void openStepMenu(int rowId, QPoint globalPos);
+    void stepMenuCommand(int command);
+    void removeStepWithItsDelay(int row);
+    void reportKeysLeftPressed();
 
     QString tr2(const char* zh, const char* en) const;
 
@@ -181,6 +190,7 @@ private:
     int lastCode_ = -1;
     int64_t lastEventTime_ = 0; // steady-clock nanoseconds; 0: no key message yet
     std::array<bool, 256> keyDown_{};
+    std::array<int, 256> downCode_{}; // code recorded for each key that keyDown_ holds down
     int menuRow_ = -1;
     bool grabbed_ = false;
     bool committing_ = false;
@@ -195,4 +205,5 @@ private:
     QLabel* tooltip_ = nullptr;
     QTimer* tooltipTimer_ = nullptr;
     QString tipText_;
+    QPointer<QMenu> stepMenu_;
 };

@@ -1,7 +1,9 @@
 // Page 2: macros. The catalogue, recording with recorded delays or a fixed interval, the play mode
-// radios and the count and interval boxes. The step menu is not built yet.
+// radios, the count and interval boxes, and the step menu that inserts mouse steps and deletes.
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/KeyCodes.h"
@@ -16,6 +18,39 @@ constexpr int kMaxAutoSteps = 1600;
 constexpr int kMaxRecordedSteps = 799;
 constexpr int kFirstStepRow = 241;
 constexpr int kStepRows = 7;
+constexpr int kLastStepRow = 249;
+constexpr int kDeleteStep = 1147;
+const std::string kZeroDelay = "[0 ms]";
+
+struct MenuEntry {
+    const char* zh;
+    const char* en;
+    int command; // 0: a sub-menu of the entries that follow with command > 0 until the next group
+};
+
+// The step menu, in order. Press and Release insert the same step; Click inserts it twice.
+constexpr MenuEntry kStepMenu[] = {
+    {"鼠标左键", "Left Click", 0}, {"按下", "Press", 1135},        {"释放", "Release", 1136},
+    {"点击", "Click", 1137},       {"鼠标右键", "Right Click", 0}, {"按下", "Press", 1138},
+    {"释放", "Release", 1139},     {"点击", "Click", 1140},        {"鼠标中键", "Middle Click", 0},
+    {"按下", "Press", 1141},       {"释放", "Release", 1142},      {"点击", "Click", 1143},
+    {"滚轮", "Wheel", 0},          {"前翻", "Up", 1144},           {"后翻", "Down", 1145},
+};
+
+struct StepInsertion {
+    int command;
+    int hwCode;
+    int times;
+};
+
+constexpr StepInsertion kInsertions[] = {
+    {1135, 130, 1}, {1136, 130, 1}, {1137, 130, 2}, {1138, 131, 1}, {1139, 131, 1}, {1140, 131, 2},
+    {1141, 132, 1}, {1142, 132, 1}, {1143, 132, 2}, {1144, 133, 1}, {1145, 134, 1},
+};
+
+bool isDelayStep(const std::string& text) {
+    return !text.empty() && text.front() == '[';
+}
 
 int boxValue(const QString& text) {
     bool ok = false;
@@ -101,8 +136,10 @@ void CLumarDialogKeyMapSettings::macroKeyCaptured(const tovik::keymap::CapturedK
     auto& down = keyDown_[static_cast<std::size_t>(key.vk & 0xff)];
     if (key.release != down) return;
     down = !down;
+    downCode_[static_cast<std::size_t>(key.vk & 0xff)] = key.code;
     const int steps = static_cast<int>(macroSteps_.size());
-    if (lastEventTime_ > 0 && !macroSteps_.IsAutoInterval && steps < kMaxRecordedSteps) {
+    // No delay before the first step, even after an ignored release of a key held before the capture.
+    if (lastEventTime_ > 0 && steps > 0 && !macroSteps_.IsAutoInterval && steps < kMaxRecordedSteps) {
         macroSteps_.setItem(steps, tovik::delayLabel(key.elapsed));
         contentBar_->changeRange(1);
     }
@@ -195,4 +232,109 @@ void CLumarDialogKeyMapSettings::prepareMacroPage() {
     setSelected(km::kAutoDelay, macroSteps_.IsAutoInterval);
     setSelected(km::kRecordDelay, !macroSteps_.IsAutoInterval);
     if (macroSteps_.IsAutoInterval) intervalEdit_->setEnabled(true);
+}
+
+void CLumarDialogKeyMapSettings::reportKeysLeftPressed() {
+    QStringList names;
+    for (std::size_t vk = 0; vk < keyDown_.size(); ++vk) {
+        if (keyDown_[vk]) names << QString::fromStdString(state_.labelForCode(downCode_[vk], false));
+    }
+    if (names.isEmpty()) return;
+    services.message(this, tr2("宏中有未释放的按键：", "Keys left pressed in the macro: ") +
+                               names.join(tr2("、", ", ")));
+}
+
+void CLumarDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        CSkinWindow::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    if (page_ != 2 || capture() != Capture::None) return;
+    for (int id = kFirstStepRow; id <= kLastStepRow; ++id) {
+        const CSkinControl& row = control(id);
+        if (row.isEmpty() || !row.qrect().contains(point)) continue;
+        if (macroSteps_.ViewStartAt + (id - kFirstStepRow) < static_cast<int>(macroSteps_.size()))
+            openStepMenu(id, event->globalPosition().toPoint());
+        return;
+    }
+}
+
+void CLumarDialogKeyMapSettings::openStepMenu(int rowId, QPoint globalPos) {
+    if (renaming_ || editingDelay_ == 1) commitRename();
+    if (stepMenu_) stepMenu_->close();
+    menuRow_ = rowId;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    stepMenu_ = menu;
+    // Only the two languages of the program have a menu; any other leaves it empty.
+    if (state_.language == "zh-CN" || state_.language == "en-US") {
+        QMenu* group = nullptr;
+        for (const MenuEntry& entry : kStepMenu) {
+            if (entry.command == 0) {
+                group = menu->addMenu(tr2(entry.zh, entry.en));
+                continue;
+            }
+            const int command = entry.command;
+            group->addAction(tr2(entry.zh, entry.en), this, [this, command] { stepMenuCommand(command); });
+        }
+        menu->addAction(tr2("删除", "Delete"), this, [this] { stepMenuCommand(kDeleteStep); });
+    }
+    menu->popup(globalPos);
+}
+
+void CLumarDialogKeyMapSettings::removeStepWithItsDelay(int row) {
+    const int index = macroSteps_.ViewStartAt + row;
+    macroSteps_.removeItem(row);
+    contentBar_->changeRange(-1);
+    if (macroSteps_.IsAutoInterval || macroSteps_.empty()) return;
+    // The delay that belonged to the removed step: the one after it, or before it at the end.
+    const int count = static_cast<int>(macroSteps_.size());
+    const int partner = index < count ? index : count - 1;
+    macroSteps_.removeItem(partner - macroSteps_.ViewStartAt);
+    contentBar_->changeRange(-1);
+}
+
+void CLumarDialogKeyMapSettings::stepMenuCommand(int command) {
+    const int row = menuRow_ - kFirstStepRow;
+    if (row < 0 || macroSteps_.ViewStartAt + row >= static_cast<int>(macroSteps_.size())) return;
+    if (command == kDeleteStep) {
+        removeStepWithItsDelay(row);
+    } else {
+        const StepInsertion* insertion = nullptr;
+        for (const auto& candidate : kInsertions) {
+            if (candidate.command == command) insertion = &candidate;
+        }
+        if (!insertion) return;
+        const std::string label = state_.labelForHwCode(insertion->hwCode);
+        // Before a key step the delay follows the mouse step; before a delay step it precedes it,
+        // so that steps and delays keep alternating.
+        std::vector<std::string> inserted;
+        const bool beforeDelay = isDelayStep(macroSteps_.itemText(row));
+        for (int i = 0; i < insertion->times; ++i) {
+            if (macroSteps_.IsAutoInterval) {
+                inserted.push_back(label);
+            } else if (beforeDelay) {
+                inserted.insert(inserted.end(), {kZeroDelay, label});
+            } else {
+                inserted.insert(inserted.end(), {label, kZeroDelay});
+            }
+        }
+        for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+            macroSteps_.insertItem(row, *it);
+            contentBar_->changeRange(1);
+        }
+    }
+    const std::size_t limit = macroSteps_.IsAutoInterval ? kMaxAutoSteps : kMaxRecordedSteps;
+    while (macroSteps_.size() > limit) {
+        macroSteps_.removeItem(static_cast<int32_t>(macroSteps_.size()) - 1 - macroSteps_.ViewStartAt);
+        contentBar_->changeRange(-1);
+    }
+    storeContent(2);
+    paintRows(2);
+    update();
+}
+
+QMenu* CLumarDialogKeyMapSettings::stepMenu() const {
+    return stepMenu_.data();
 }

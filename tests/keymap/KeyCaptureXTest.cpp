@@ -2,13 +2,21 @@
 // keyboard grab, the scan-code table and the capture hook as the right key codes, and reach no other
 // X client.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "TovikHWI/DeviceSelection.h"
 #include "TovikHWI/Hook.h"
+#include "TovikHWI/LumarHWI.h"
+#include "device_ops/DeviceWorkflows.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/Profile.h"
 #include "shell/LumarApp.h"
 #include "skin/KeyMapLayout.h"
 #include "tests/keymap/XClient.h"
@@ -114,6 +122,116 @@ TEST_F(KeyCaptureOnX, NoCaptureStartsWhileAnotherProgramHoldsTheKeyboard) {
     other.tap(XClient::Z);
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->singleCode() == 'Z'; }, 3000));
     EXPECT_EQ(editor->singleCode(), 'Z');
+}
+
+// Runs the event loop until the condition holds, waking every millisecond so that a key's time of
+// arrival is taken as it comes.
+bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileToTheKeyboard) {
+    using std::chrono::milliseconds;
+    auto& state = CLumarApp::instance()->state();
+    state.language = "en-US";
+    tovik::ViewList empty;
+    empty.SizeOfView = 7;
+    state.predefinedMacros = tovik::ViewList();
+    state.predefinedMacros.SizeOfView = 7;
+    state.predefinedMacros.setItem(0, "copy paste");
+    state.predefinedMacros.setChild(0, empty);
+    open();
+    click(*editor, pointOf(91));
+    ASSERT_EQ(editor->page(), 2);
+    click(*editor, pointOf(km::kRecordMacro));
+    ASSERT_EQ(editor->capture(), Capture::Macro);
+
+    struct Step {
+        XClient::Key key;
+        bool press;
+        int pauseAfter;
+    };
+    const Step typed[] = {
+        {XClient::LeftControl, true, 60}, {XClient::C, true, 40},
+        {XClient::C, false, 30},          {XClient::LeftControl, false, 250},
+        {XClient::LeftControl, true, 50}, {XClient::V, true, 40},
+        {XClient::V, false, 30},          {XClient::LeftControl, false, 0},
+    };
+    std::vector<std::chrono::steady_clock::time_point> sentAt;
+    for (const Step& step : typed) {
+        sentAt.push_back(std::chrono::steady_clock::now());
+        other.send(step.key, step.press);
+        const std::size_t expected = 2 * sentAt.size() - 1;
+        ASSERT_TRUE(spinUntil([&] { return editor->macroSteps().size() >= expected; }, milliseconds(3000)));
+        spinUntil(
+            [&] { return std::chrono::steady_clock::now() - sentAt.back() >= milliseconds(step.pauseAfter); },
+            milliseconds(5000));
+    }
+    click(*editor, {300, 240});
+    EXPECT_EQ(editor->capture(), Capture::None);
+    EXPECT_TRUE(messages.empty());
+
+    const std::vector<std::string> keySteps{"Left CONTROL  ↓↓", "C  ↓↓", "C  ↑↑", "Left CONTROL  ↑↑",
+                                            "Left CONTROL  ↓↓", "V  ↓↓", "V  ↑↑", "Left CONTROL  ↑↑"};
+    const auto steps = editor->macroSteps().items();
+    ASSERT_EQ(steps.size(), 15u);
+    for (std::size_t i = 0; i < keySteps.size(); ++i)
+        EXPECT_EQ(steps[2 * i], keySteps[i]) << i;
+    std::vector<int> delays;
+    for (std::size_t i = 1; i < steps.size(); i += 2) {
+        int ms = -1;
+        ASSERT_EQ(std::sscanf(steps[i].c_str(), "[%d ms]", &ms), 1) << steps[i];
+        const auto gap = std::chrono::duration_cast<milliseconds>(sentAt[i / 2 + 1] - sentAt[i / 2]).count();
+        EXPECT_NEAR(ms, gap, 10) << steps[i]; // the arrival of each key varies by a few milliseconds
+        delays.push_back(ms);
+    }
+
+    click(*editor, pointOf(km::kPlayHeld));
+    click(*editor, pointOf(km::kConfirm));
+    QTemporaryDir dir;
+    const auto path = std::filesystem::path(dir.path().toStdString()) / "macro.prf";
+    ASSERT_TRUE(tovik::exportProfile(state, path).ok());
+    tovik::AppState reread;
+    reread.buildKeyTables();
+    ASSERT_TRUE(tovik::importProfile(reread, path).ok());
+    const int slot = tovik::AppState::slotIndex(48, 0);
+    EXPECT_EQ(reread.modes[slot], static_cast<int32_t>(tovik::AssignKind::Macro));
+    EXPECT_EQ(reread.comboKeys[slot].items(), steps);
+    EXPECT_EQ(reread.comboKeys[slot].PlayMode, 1);
+    EXPECT_FALSE(reread.comboKeys[slot].IsAutoInterval);
+
+    // Written to the keyboard: one packet with play mode 1 as its type, the delay flag, and the codes
+    // with their delays between them.
+    std::string error;
+    ASSERT_TRUE(SelectVirtualKeyboard("", error)) << error;
+    auto keyboard = CurrentVirtualKeyboard();
+    CLumarHWI device;
+    ASSERT_TRUE(device.__createDev());
+    reread.device = &device;
+    ASSERT_TRUE(tovik::writeKeyboardKeys(reread, nullptr));
+    const auto records = keyboard->keyRecords(47);
+    device.__closeDev();
+    SelectHidapi();
+    ASSERT_EQ(records.size(), 1u);
+    const auto& r = records[0];
+    const int ctrl = reread.valueForLabel("Left CONTROL");
+    const int c = reread.valueForLabel("C");
+    const int v = reread.valueForLabel("V");
+    // Played while held it has no count, and with recorded delays no interval.
+    std::vector<int> expected{0x00, 0xF0, 1, 48, 3, 0, 1, 0, 0, 0, 29};
+    const int codes[] = {ctrl, c, c, ctrl, ctrl, v, v, ctrl};
+    for (std::size_t i = 0; i < 8; ++i) {
+        expected.push_back(codes[i]);
+        if (i < 7) expected.insert(expected.end(), {0xC8, delays[i] >> 8, delays[i] & 0xff});
+    }
+    EXPECT_EQ(std::vector<int>(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
 }
 
 } // namespace

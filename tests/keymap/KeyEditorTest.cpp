@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,15 @@ protected:
     }
 
     void clickId(int id) { click(*editor, pointOf(id)); }
+    // Types over the whole text of the box, as a user selecting it and typing would.
+    static void typeInto(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(box, text);
+        }
+    }
 
     // A key event as the capture hook posts it.
     void key(int vk, bool release, bool extended = false) {
@@ -557,7 +567,7 @@ TEST_F(KeyEditor, NewProposesTheFirstFreeNameAndTheRenameBoxCommits) {
         for (QWidget* edit :
              {static_cast<QWidget*>(editor->renameEdit()), static_cast<QWidget*>(editor->countEdit()),
               static_cast<QWidget*>(editor->keysBox())}) {
-            EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 111, 0));
+            EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), QColor(255, 111, 0));
             EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(45, 45, 45));
         }
         EXPECT_EQ(editor->renameEdit()->geometry(), editor->control(221 + 3).qrect());
@@ -760,3 +770,318 @@ TEST_F(KeyEditor, AKeyClickOnTheMainWindowOpensTheEditorOnThatSlotAndTheMarkFoll
 }
 
 } // namespace
+
+// ---- Macro page -------------------------------------------------------------------------------------
+
+class MacroPage : public KeyEditor {
+protected:
+    // Opens page 2 on one macro holding the steps, with recorded delays or the fixed interval.
+    void openOn(std::vector<std::string> steps, bool autoInterval = false) {
+        ViewList macro;
+        macro.SizeOfView = 7;
+        macro.IsAutoInterval = autoInterval;
+        for (const auto& step : steps)
+            macro.setItem(static_cast<int32_t>(macro.size()), step);
+        macro.ViewStartAt = macro.CursorPos = 0;
+        state().predefinedMacros = catalogueOf(7, {"m"}, macro);
+        open();
+        clickId(91);
+        clickId(221);
+        ASSERT_EQ(editor->page(), 2);
+        editor->grab(); // painting sets the boxes from the macro
+    }
+    void record() {
+        clickId(km::kRecordMacro);
+        ASSERT_EQ(editor->capture(), Capture::Macro);
+    }
+    void stop() { click(*editor, {300, 240}); }
+    void wait(int ms) { clock += std::chrono::milliseconds(ms); }
+    const std::vector<std::string>& steps() const { return editor->macroSteps().items(); }
+    // What the catalogue entry holds must follow every edit.
+    void expectStored() { EXPECT_EQ(editor->macros().childAt(0).items(), steps()); }
+
+    // Opens the step menu over the row and chooses the item by its path of texts.
+    void choose(int row, const std::vector<QString>& path) {
+        const QPoint at = centre(tovik::layout::keymap::rowRect(tovik::layout::keymap::panes()[3], row));
+        mouseRelease(*editor, at, Qt::RightButton);
+        QMenu* menu = editor->stepMenu();
+        ASSERT_NE(menu, nullptr) << "no menu over row " << row;
+        for (const QString& text : path) {
+            QAction* found = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == text) found = action;
+            }
+            ASSERT_NE(found, nullptr) << text.toStdString();
+            if (found->menu()) {
+                menu = found->menu();
+            } else {
+                found->trigger();
+            }
+        }
+        editor->stepMenu()->close();
+        QCoreApplication::processEvents();
+    }
+    std::string left() const { return state().labelForHwCode(130); }
+    std::string wheelDown() const { return state().labelForHwCode(134); }
+};
+
+TEST_F(MacroPage, RecordingGivesPressAndReleaseStepsWithTheirDelays) {
+    const int kCtrl = 0xA2, kVkC = 0x43;
+    for (bool autoInterval : {false, true}) {
+        openOn({"old"}, autoInterval);
+        record();
+        EXPECT_TRUE(steps().empty());
+        press(kCtrl);
+        wait(40);
+        press(kVkC);
+        wait(25);
+        press(kVkC); // a repeat: ignored but restarts the clock
+        wait(30);
+        key(kVkC, true);
+        wait(5);
+        key(kCtrl, true);
+        stop();
+        if (autoInterval) {
+            EXPECT_EQ(steps(),
+                      (std::vector<std::string>{"Left CONTROL  ↓↓", "C  ↓↓", "C  ↑↑", "Left CONTROL  ↑↑"}));
+        } else {
+            EXPECT_EQ(steps(), (std::vector<std::string>{"Left CONTROL  ↓↓", "[40 ms]", "C  ↓↓", "[30 ms]",
+                                                         "C  ↑↑", "[5 ms]", "Left CONTROL  ↑↑"}));
+        }
+        expectStored();
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST_F(MacroPage, KeysHeldAcrossTheCaptureLeaveNoUnpairedStepsAndAreReported) {
+    const int kShift = 0x10;
+    openOn({});
+    record();
+    key(kShift, true); // held before the capture: its release is not recorded, nor a delay before A
+    tap(kVkA);
+    press(kShift);
+    stop();
+    EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", "[0 ms]", "A  ↑↑", "[0 ms]", "SHIFT  ↓↓"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("宏中有未释放的按键：SHIFT"));
+
+    state().language = "en-US";
+    messages.clear();
+    openOn({});
+    record();
+    press(kShift);
+    press(kVkA);
+    stop();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("Keys left pressed in the macro: SHIFT, A"));
+}
+
+TEST_F(MacroPage, CaptureStopsAddingAtTheLimits) {
+    for (auto [autoInterval, limit] : {std::pair{true, 1600u}, std::pair{false, 799u}}) {
+        openOn({}, autoInterval);
+        record();
+        for (int i = 0; i < 820; ++i)
+            tap(kVkA + i % 2);
+        stop();
+        EXPECT_EQ(steps().size(), limit);
+        EXPECT_EQ(editor->contentBar()->maximum(), static_cast<int>(limit) + 7 - 1);
+        expectStored();
+    }
+}
+
+TEST_F(MacroPage, SwitchingDelayModesDropsOrInsertsTheFixedInterval) {
+    openOn({"A  ↓↓", "[12 ms]", "A  ↑↑", "[99 ms]", "B  ↓↓"});
+    clickId(km::kRecordDelay); // already selected: nothing changes
+    EXPECT_EQ(steps().size(), 5u);
+    clickId(km::kAutoDelay);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", "A  ↑↑", "B  ↓↓"}));
+    EXPECT_TRUE(editor->intervalEdit()->isEnabled());
+    typeInto(editor->intervalEdit(), "250");
+    clickId(km::kRecordDelay);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", "[250 ms]", "A  ↑↑", "[250 ms]", "B  ↓↓"}));
+    EXPECT_FALSE(editor->intervalEdit()->isEnabled());
+    EXPECT_FALSE(editor->macroSteps().IsAutoInterval);
+    expectStored();
+}
+
+TEST_F(MacroPage, CountAndIntervalBoxesCorrectWhatIsTyped) {
+    openOn({"A  ↓↓"}, true);
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* shown;
+        int32_t ViewList::*field;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {editor->countEdit(), "300", "255", &ViewList::Cycles, 255},
+        {editor->countEdit(), "0", "1", &ViewList::Cycles, 1},
+        {editor->countEdit(), "", "1", &ViewList::Cycles, 1},
+        {editor->countEdit(), "17", "17", &ViewList::Cycles, 17},
+        {editor->intervalEdit(), "70000", "60000", &ViewList::Delay, 60000},
+        {editor->intervalEdit(), "1234", "1234", &ViewList::Delay, 1234},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.box->isEnabled()) << c.typed << " " << c.box->text().toStdString();
+        typeInto(c.box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(editor->macroSteps().*c.field, c.value) << c.typed;
+        EXPECT_EQ(editor->macros().childAt(0).*c.field, c.value) << c.typed;
+    }
+    clickId(km::kPlayHeld);
+    EXPECT_EQ(editor->macroSteps().PlayMode, 1);
+    EXPECT_FALSE(editor->countEdit()->isEnabled());
+    EXPECT_EQ(editor->macros().childAt(0).PlayMode, 1);
+}
+
+TEST_F(MacroPage, ASelectedDelayStepIsEditedInPlace) {
+    openOn({"A  ↓↓", "[120 ms]", "A  ↑↑", "[7 ms]", "B  ↓↓"});
+    for (auto [typed, stored] :
+         {std::pair{"70000", "[65535 ms]"}, std::pair{"x", "[0 ms]"}, std::pair{"45", "[45 ms]"}}) {
+        clickId(242); // selects
+        clickId(242); // opens the box on the number
+        ASSERT_TRUE(editor->renameEdit()->isVisible());
+        editor->renameEdit()->setText(QString::fromUtf8(typed));
+        QTest::keyClick(editor->renameEdit(), Qt::Key_Return);
+        EXPECT_EQ(editor->macroSteps().itemText(1), stored);
+        expectStored();
+        clickId(241); // move the selection away for the next round
+    }
+    clickId(242);
+    clickId(242);
+    EXPECT_EQ(editor->renameEdit()->text(), QStringLiteral("45"));
+    QTest::keyClick(editor->renameEdit(), Qt::Key_Return);
+    clickId(243);
+    clickId(243); // a selected key step opens nothing
+    EXPECT_FALSE(editor->renameEdit()->isVisible());
+}
+
+TEST_F(MacroPage, MenuInsertionsKeepStepsAndDelaysAlternating) {
+    const std::vector<std::string> start{"A  ↓↓", "[10 ms]", "A  ↑↑"};
+    struct Case {
+        bool autoInterval;
+        int row;
+        std::vector<QString> path;
+        std::vector<std::string> (*expected)(const std::string& l, const std::string& w);
+    };
+    const Case cases[] = {
+        {false,
+         0,
+         {"鼠标左键", "点击"},
+         [](const std::string& l, const std::string&) {
+             return std::vector<std::string>{l, "[0 ms]", l, "[0 ms]", "A  ↓↓", "[10 ms]", "A  ↑↑"};
+         }},
+        {false,
+         1,
+         {"鼠标左键", "按下"},
+         [](const std::string& l, const std::string&) {
+             return std::vector<std::string>{"A  ↓↓", "[0 ms]", l, "[10 ms]", "A  ↑↑"};
+         }},
+        {false,
+         1,
+         {"鼠标左键", "点击"},
+         [](const std::string& l, const std::string&) {
+             return std::vector<std::string>{"A  ↓↓", "[0 ms]", l, "[0 ms]", l, "[10 ms]", "A  ↑↑"};
+         }},
+        {false,
+         2,
+         {"滚轮", "后翻"},
+         [](const std::string&, const std::string& w) {
+             return std::vector<std::string>{"A  ↓↓", "[10 ms]", w, "[0 ms]", "A  ↑↑"};
+         }},
+    };
+    for (const auto& c : cases) {
+        openOn(start, c.autoInterval);
+        choose(c.row, c.path);
+        EXPECT_EQ(steps(), c.expected(left(), wheelDown())) << c.row;
+        EXPECT_EQ(editor->contentBar()->maximum(), static_cast<int>(steps().size()) + 7 - 1);
+        expectStored();
+    }
+    openOn({"A  ↓↓", "A  ↑↑"}, true);
+    choose(1, {"鼠标左键", "点击"});
+    EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", left(), left(), "A  ↑↑"}));
+
+    state().language = "en-US";
+    openOn({"A  ↓↓"});
+    choose(0, {"Right Click", "Release"});
+    EXPECT_EQ(steps(), (std::vector<std::string>{state().labelForHwCode(131), "[0 ms]", "A  ↓↓"}));
+}
+
+TEST_F(MacroPage, MenuInsertionsPushTheLastStepsOutAtTheLimit) {
+    std::vector<std::string> full;
+    for (int i = 0; i < 1600; ++i)
+        full.push_back(i % 2 ? "A  ↑↑" : "A  ↓↓");
+    openOn(full, true);
+    choose(0, {"鼠标中键", "点击"});
+    ASSERT_EQ(steps().size(), 1600u);
+    EXPECT_EQ(steps()[0], state().labelForHwCode(132));
+    EXPECT_EQ(steps()[2], "A  ↓↓");
+    EXPECT_EQ(steps().back(), full[1597]); // the last two steps pushed out
+}
+
+TEST_F(MacroPage, DeleteRemovesTheStepUnderThePointerAndItsOwnDelay) {
+    const std::vector<std::string> start{"A  ↓↓", "[1 ms]", "B  ↓↓", "[2 ms]", "B  ↑↑", "[3 ms]", "A  ↑↑"};
+    struct Case {
+        bool autoInterval;
+        int selected;
+        int row;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // the selection elsewhere does not matter: the delay after the step goes with it
+        {false, 0, 2, {"A  ↓↓", "[1 ms]", "B  ↑↑", "[3 ms]", "A  ↑↑"}},
+        {false, 2, 2, {"A  ↓↓", "[1 ms]", "B  ↑↑", "[3 ms]", "A  ↑↑"}},
+        // the last step takes the delay before it
+        {false, 1, 6, {"A  ↓↓", "[1 ms]", "B  ↓↓", "[2 ms]", "B  ↑↑"}},
+        {true, 5, 2, {"A  ↓↓", "[1 ms]", "[2 ms]", "B  ↑↑", "[3 ms]", "A  ↑↑"}},
+    };
+    for (const auto& c : cases) {
+        openOn(start, c.autoInterval);
+        clickId(241 + c.selected);
+        choose(c.row, {"删除"});
+        EXPECT_EQ(steps(), c.expected) << c.row;
+        EXPECT_EQ(editor->contentBar()->maximum(), static_cast<int>(steps().size()) + 7 - 1);
+        expectStored();
+    }
+    openOn({"A  ↓↓"});
+    choose(0, {"删除"});
+    EXPECT_TRUE(steps().empty());
+}
+
+TEST_F(MacroPage, NoMenuBelowTheStepsOrInAnotherLanguage) {
+    openOn({"A  ↓↓"});
+    const auto& pane = tovik::layout::keymap::panes()[3];
+    mouseRelease(*editor, centre(tovik::layout::keymap::rowRect(pane, 1)), Qt::RightButton);
+    EXPECT_EQ(editor->stepMenu(), nullptr);
+    state().language = "de-DE";
+    openOn({"A  ↓↓"});
+    mouseRelease(*editor, centre(tovik::layout::keymap::rowRect(pane, 0)), Qt::RightButton);
+    ASSERT_NE(editor->stepMenu(), nullptr);
+    EXPECT_TRUE(editor->stepMenu()->actions().isEmpty());
+    editor->stepMenu()->close();
+}
+
+// ---- Emulation page ---------------------------------------------------------------------------------
+
+TEST_F(KeyEditor, EmulationCaptureRecordsPressesOnlyUpToSixKeys) {
+    const int s = slotOf(kKeyA, 0);
+    state().modes[s] = static_cast<int32_t>(AssignKind::Emulation);
+    state().comboKeys[s] = listOf({"X"});
+    open();
+    ASSERT_EQ(editor->page(), 3);
+    clickId(km::kRecordEmu);
+    ASSERT_EQ(editor->capture(), Capture::Emu);
+    EXPECT_TRUE(editor->emuContent().empty());
+    key(kVkB, true); // held before: ignored
+    press(kVkA);
+    press(kVkA); // repeat
+    key(kVkA, true);
+    for (int vk : {kVkB, 0x43, 0x44, 0x45, 0x46, 0x47})
+        tap(vk);
+    click(*editor, {300, 240});
+    EXPECT_EQ(editor->emuContent().items(), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+    EXPECT_EQ(editor->emus().childAt(0).items(), editor->emuContent().items());
+    typeInto(editor->countEdit(), "9000");
+    EXPECT_EQ(editor->countEdit()->text(), QStringLiteral("6000"));
+    EXPECT_EQ(editor->emuContent().Delay, 6000);
+}

@@ -16,6 +16,12 @@ KeySym symOf(XClient::Key key) {
         return XK_a;
     case XClient::B:
         return XK_b;
+    case XClient::C:
+        return XK_c;
+    case XClient::V:
+        return XK_v;
+    case XClient::LeftControl:
+        return XK_Control_L;
     case XClient::Z:
         return XK_z;
     case XClient::LeftShift:
@@ -86,5 +92,11 @@ void XClient::tap(Key key) {
     const KeyCode code = XKeysymToKeycode(d, symOf(key));
     XTestFakeKeyEvent(d, code, True, CurrentTime);
     XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+}
+
+void XClient::send(Key key, bool press) {
+    Display* d = dpy(display_);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, symOf(key)), press ? True : False, CurrentTime);
     XSync(d, False);
 }

@@ -4,7 +4,7 @@
 // and the XTEST extension to type real keys. Kept apart from the tests so X11's macros stay out of them.
 class XClient {
 public:
-    enum Key { A, B, Z, LeftShift, RightShift, KeypadEnter };
+    enum Key { A, B, C, V, Z, LeftShift, RightShift, LeftControl, KeypadEnter };
 
     // Whether an X server with the XTEST extension can be reached.
     static bool serverWithXTest();
@@ -22,6 +22,8 @@ public:
     int keyPresses();
     // A press and a release, as a keyboard sends them.
     void tap(Key key);
+    // One press or one release, sent at once.
+    void send(Key key, bool press);
 
 private:
     void* display_ = nullptr;
