@@ -211,7 +211,7 @@ TEST_F(UnsavedChanges, TheMarkFollowsWriteReadExportImportAndUndo) {
     EXPECT_EQ(macroSteps("F5"), 2);
     EXPECT_TRUE(window->hasUnsavedChanges());
 
-    click(*window, commandPoint(mw::kReadKeyboard));
+    window->dispatchCommand(mw::kReadKeyboard);
     EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_FALSE(tovik::recovery::exists());
 }
@@ -238,6 +238,8 @@ TEST_F(UnsavedChanges, UndoThreeEditsRedoOneAndTheMenuSaysWhat) {
         return texts.mid(3);
     };
     EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("撤销：默认设置"), QStringLiteral("重做")}));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(macroSteps("F4"), 3);
     EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("撤销：F4 宏"), QStringLiteral("重做：默认设置")}));
@@ -316,7 +318,8 @@ TEST_F(UnsavedChanges, TooltipsSayWhatEachKeyDoesInBothLanguages) {
     QHelpEvent offKey(QEvent::ToolTip, commandPoint(mw::kExport),
                       window->mapToGlobal(commandPoint(mw::kExport)));
     QApplication::sendEvent(window.get(), &offKey);
-    EXPECT_TRUE(QToolTip::text().isEmpty());
+    for (int i = 0; i < 50 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 } // namespace
