@@ -32,34 +32,25 @@ bool sameCatalogues(const AppState& state, const Configuration& c) {
 
 } // namespace
 
-Configuration Configuration::of(const AppState& state) {
+Configuration Configuration::of(const AppState& state, int32_t onlySlot) {
     Configuration c;
+    c.onlySlot = onlySlot;
     const auto catalogues = cataloguesOf(state);
     for (std::size_t i = 0; i < catalogues.size(); ++i)
         c.catalogues[i].assign(*catalogues[i]);
     c.areas = state.areas;
     c.modes = state.modes;
     c.hwCodes = state.hwCodes;
-    for (std::size_t i = 0; i < c.lists.size(); ++i)
-        c.lists[i].assign(state.comboKeys[i]);
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (c.holdsList(slot)) c.lists[static_cast<std::size_t>(slot)].assign(state.comboKeys[slot]);
+    }
     return c;
-}
-
-void Configuration::applyTo(AppState& state) const {
-    const auto target = cataloguesOf(state);
-    for (std::size_t i = 0; i < target.size(); ++i)
-        target[i]->assign(catalogues[i]);
-    state.areas = areas;
-    state.modes = modes;
-    state.hwCodes = hwCodes;
-    for (std::size_t i = 0; i < lists.size(); ++i)
-        state.comboKeys[i].assign(lists[i]);
 }
 
 bool sameSlot(const AppState& state, const Configuration& c, int32_t slot) {
     const auto i = static_cast<std::size_t>(slot);
     return state.modes[i] == c.modes[i] && state.hwCodes[i] == c.hwCodes[i] &&
-           sameList(state.comboKeys[i], c.lists[i]);
+           (!c.holdsList(slot) || sameList(state.comboKeys[i], c.lists[i]));
 }
 
 bool sameContent(const AppState& state, const Configuration& c) {
@@ -90,24 +81,22 @@ bool ConfigurationHistory::record(const Configuration& before, const AppState& n
     change.english = std::move(english);
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         const auto i = static_cast<std::size_t>(slot);
-        if (before.modes[i] == now.modes[i] && before.hwCodes[i] == now.hwCodes[i] &&
-            before.lists[i] == now.comboKeys[i]) {
-            continue;
-        }
+        if (sameSlot(now, before, slot)) continue;
+        const ViewList& listBefore = before.holdsList(slot) ? before.lists[i] : now.comboKeys[i];
         ConfigurationChange::Slot s;
         s.slot = slot;
         s.mode[0] = before.modes[i];
         s.mode[1] = now.modes[i];
         s.hwCode[0] = before.hwCodes[i];
         s.hwCode[1] = now.hwCodes[i];
-        s.list[0].assign(before.lists[i]);
+        s.list[0].assign(listBefore);
         s.list[1].assign(now.comboKeys[i]);
         change.keySlots.push_back(std::move(s));
     }
     const auto catalogues = cataloguesOf(now);
     bool cataloguesChanged = false;
     for (std::size_t i = 0; i < catalogues.size(); ++i)
-        cataloguesChanged |= !(*catalogues[i] == before.catalogues[i]);
+        cataloguesChanged |= !sameList(*catalogues[i], before.catalogues[i]);
     if (cataloguesChanged) {
         change.catalogues.emplace();
         for (std::size_t i = 0; i < catalogues.size(); ++i) {
@@ -117,7 +106,7 @@ bool ConfigurationHistory::record(const Configuration& before, const AppState& n
     }
     if (before.areas != now.areas) change.areas = {before.areas, now.areas};
     // A step is kept only when the configuration itself changed, not just how a list was viewed.
-    if (sameContent(now, before)) return false;
+    if (change.keySlots.empty() && !change.catalogues && !change.areas) return false;
     done_.push_back(std::move(change));
     while (done_.size() > limit_)
         done_.pop_front();

@@ -20,9 +20,12 @@ struct Configuration {
     std::array<int32_t, kSlotCount> modes{};
     std::array<int32_t, kSlotCount> hwCodes{};
     std::array<ViewList, kSlotCount> lists;
+    // -1: every slot's list was taken; otherwise only this slot's, for a window that changes one
+    // key (copying every list of a large configuration would cost more than a frame).
+    int32_t onlySlot = -1;
 
-    static Configuration of(const AppState& state);
-    void applyTo(AppState& state) const;
+    static Configuration of(const AppState& state, int32_t onlySlot = -1);
+    bool holdsList(int32_t slot) const { return onlySlot < 0 || slot == onlySlot; }
 };
 
 // Same configuration: the view of a list (scroll, cursor) is not part of it, so browsing a
@@ -59,7 +62,8 @@ public:
     explicit ConfigurationHistory(std::size_t limit = kDefaultLimit) : limit_(limit) {}
 
     // Records the change from `before` to the state now as one step and drops the redo steps;
-    // false (nothing recorded) when the configuration is the same.
+    // false (nothing recorded) when the configuration is the same. Lists `before` does not hold
+    // count as unchanged.
     bool record(const Configuration& before, const AppState& now, std::string chinese, std::string english);
 
     const ConfigurationChange* nextUndo() const { return done_.empty() ? nullptr : &done_.back(); }
@@ -70,8 +74,10 @@ public:
     std::size_t redoCount() const { return undone_.size(); }
     void clear();
 
-private:
+    // Puts a step's slots, catalogues and areas into the state as they were before (side 0) or after it (1).
     static void apply(const ConfigurationChange& change, AppState& state, int side);
+
+private:
     std::size_t limit_;
     std::deque<ConfigurationChange> done_;
     std::vector<ConfigurationChange> undone_;

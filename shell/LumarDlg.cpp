@@ -180,6 +180,7 @@ bool CLumarDlg::initialise() {
     state.transferCutByRemoval = false;
     state.resetToDefaults();
     saved_ = tovik::Configuration::of(state);
+    recovery_ = std::make_unique<tovik::RecoveryWriter>(state);
     prepareTray();
     offerRecovery();
 
@@ -317,7 +318,9 @@ void CLumarDlg::onCommand(int id) {
     const CSkinControl& key = control(id);
     if (key.id != id || id < mw::kFirstKeyId) return;
     state.currentKeyId = key.tag;
-    const auto before = tovik::Configuration::of(state);
+    // The editor works on one slot (and the catalogues).
+    const auto before =
+        tovik::Configuration::of(state, tovik::AppState::slotIndex(state.currentKeyId, state.currentLayer));
     if (hooks.openKeyEditor) hooks.openKeyEditor(*this);
     changed(before, keyChangeText(state, key.tag, state.currentLayer, "zh-CN"),
             keyChangeText(state, key.tag, state.currentLayer, "en-US"));
@@ -404,7 +407,7 @@ bool CLumarDlg::confirmEnd(bool cancellable) {
     for (;;) {
         const int choice = services.ask(isVisible() ? this : nullptr, question, buttons);
         if (choice == 1) {
-            tovik::recovery::remove();
+            if (recovery_) recovery_->follow(nullptr, 1, false);
             return true;
         }
         if (choice == 0) {
@@ -434,8 +437,11 @@ void CLumarDlg::offerRecovery() {
 
 void CLumarDlg::changed(const tovik::Configuration& before, const std::string& chinese,
                         const std::string& english) {
-    history_.record(before, state_, chinese, english);
-    followSavedState();
+    if (history_.record(before, state_, chinese, english)) {
+        followSavedState(history_.nextUndo(), 1);
+    } else {
+        update();
+    }
 }
 
 void CLumarDlg::markSaved() {
@@ -443,22 +449,22 @@ void CLumarDlg::markSaved() {
     followSavedState();
 }
 
-void CLumarDlg::followSavedState() {
+void CLumarDlg::followSavedState(const tovik::ConfigurationChange* change, int side) {
     unsaved_ = !tovik::sameContent(state_, saved_);
-    if (unsaved_) {
-        tovik::recovery::write(state_);
-    } else {
-        tovik::recovery::remove();
-    }
+    if (recovery_) recovery_->follow(change, side, unsaved_);
     update();
 }
 
+void CLumarDlg::waitForRecovery() {
+    if (recovery_) recovery_->wait();
+}
+
 void CLumarDlg::undo() {
-    if (history_.undo(state_)) followSavedState();
+    if (history_.undo(state_)) followSavedState(history_.nextRedo(), 0);
 }
 
 void CLumarDlg::redo() {
-    if (history_.redo(state_)) followSavedState();
+    if (history_.redo(state_)) followSavedState(history_.nextUndo(), 1);
 }
 
 QString CLumarDlg::keyTooltip(int keyIndex) const {

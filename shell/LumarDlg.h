@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "TovikHWI/LumarHWI.h"
@@ -17,6 +18,9 @@
 class QSystemTrayIcon;
 class QMenu;
 class CDeviceMonitor;
+namespace tovik {
+class RecoveryWriter;
+}
 
 // The main window: the keyboard picture with one control per key, the commands along the top, the
 // layer switch, and the window buttons.
@@ -75,6 +79,8 @@ public:
     QString keyTooltip(int keyIndex) const;
     // Every way of closing the window asks first when there are unsaved changes.
     void reject() override;
+    // Returns once the recovery profile on disk matches the configuration.
+    void waitForRecovery();
 
 protected:
     void preparePaint() override;
@@ -102,7 +108,7 @@ private:
     // and the recovery profile.
     void changed(const tovik::Configuration& before, const std::string& chinese, const std::string& english);
     void markSaved();
-    void followSavedState();
+    void followSavedState(const tovik::ConfigurationChange* change = nullptr, int side = 1);
     // Asks before the program ends with unsaved changes; false when the user stays.
     bool confirmEnd(bool cancellable);
     void offerRecovery();
@@ -116,4 +122,5 @@ private:
     bool unsaved_ = false;
     tovik::Configuration saved_;
     tovik::ConfigurationHistory history_;
+    std::unique_ptr<tovik::RecoveryWriter> recovery_;
 };

@@ -42,3 +42,59 @@ void remove() {
 }
 
 } // namespace tovik::recovery
+
+namespace tovik {
+
+RecoveryWriter::RecoveryWriter(const AppState& state) : mirror_(state), thread_([this] { run(); }) {}
+
+RecoveryWriter::~RecoveryWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void RecoveryWriter::follow(const ConfigurationChange* change, int side, bool unsaved) {
+    Job job;
+    if (change) job.change = *change;
+    job.side = side;
+    job.unsaved = unsaved;
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+void RecoveryWriter::wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void RecoveryWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return; // stopping with nothing left
+        std::deque<Job> jobs;
+        jobs.swap(jobs_);
+        busy_ = true;
+        lock.unlock();
+        // Changes that came together are written once.
+        for (const Job& job : jobs) {
+            if (job.change) ConfigurationHistory::apply(*job.change, mirror_, job.side);
+        }
+        if (jobs.back().unsaved) {
+            recovery::write(mirror_);
+        } else {
+            recovery::remove();
+        }
+        lock.lock();
+        busy_ = false;
+        idle_.notify_all();
+    }
+}
+
+} // namespace tovik

@@ -60,6 +60,11 @@ protected:
         }
         return false;
     }
+    // Whether the recovery profile is on disk once the window's writes are done.
+    bool recoveryOnDisk() {
+        if (window) window->waitForRecovery();
+        return tovik::recovery::exists();
+    }
     int steps = 2;
 };
 
@@ -75,7 +80,7 @@ TEST_F(UnsavedChanges, EachWayOfEndingAsksOnlyWithChangesAndDoesWhatWasChosen) {
     ASSERT_TRUE(openEditing());
     edit("F2");
     ASSERT_TRUE(window->hasUnsavedChanges());
-    ASSERT_TRUE(tovik::recovery::exists());
+    ASSERT_TRUE(recoveryOnDisk());
     QSignalSpy finished(window.get(), &QDialog::finished);
     answers = {kCancelChoice};
     click(*window, commandPoint(mw::kExit));
@@ -86,7 +91,7 @@ TEST_F(UnsavedChanges, EachWayOfEndingAsksOnlyWithChangesAndDoesWhatWasChosen) {
     answers = {kDiscardChoice};
     click(*window, commandPoint(mw::kExit));
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_FALSE(tovik::recovery::exists());
+    EXPECT_FALSE(recoveryOnDisk());
 }
 
 TEST_F(UnsavedChanges, ClosingAsksInTheUsersLanguageAndExportKeepsTheChanges) {
@@ -107,7 +112,7 @@ TEST_F(UnsavedChanges, ClosingAsksInTheUsersLanguageAndExportKeepsTheChanges) {
     EXPECT_EQ(dialogCount, 2);
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0], kQuestionEn + QStringLiteral("|Export…|Discard|Cancel"));
-    EXPECT_FALSE(tovik::recovery::exists());
+    EXPECT_FALSE(recoveryOnDisk());
     state().language = "zh-CN";
 
     // Start again and import: the macro is there.
@@ -133,7 +138,7 @@ TEST_F(UnsavedChanges, RemovalToldThenAskedWithoutCancelAndExportWritesTheProfil
     EXPECT_EQ(questions[0], kQuestionZh + QStringLiteral("|导出…|放弃"));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(QFile::exists(profilePath));
-    EXPECT_FALSE(tovik::recovery::exists());
+    EXPECT_FALSE(recoveryOnDisk());
 
     // Unplugged with nothing changed: the message and the end, no question.
     ASSERT_TRUE(openEditing());
@@ -148,7 +153,7 @@ TEST_F(UnsavedChanges, RemovalToldThenAskedWithoutCancelAndExportWritesTheProfil
 TEST_F(UnsavedChanges, AKilledProgramsChangesAreOfferedOnceAtTheNextStart) {
     ASSERT_TRUE(openEditing());
     edit("F2", 3);
-    ASSERT_TRUE(tovik::recovery::exists());
+    ASSERT_TRUE(recoveryOnDisk());
     window.reset(); // killed: nothing asked, the recovery profile stays
     EXPECT_TRUE(questions.empty());
     state().resetToDefaults();
@@ -159,7 +164,7 @@ TEST_F(UnsavedChanges, AKilledProgramsChangesAreOfferedOnceAtTheNextStart) {
     EXPECT_EQ(questions[0], QStringLiteral("上次程序结束时有尚未保存的配置更改。是否恢复？|恢复|放弃"));
     EXPECT_EQ(macroSteps("F2"), 3);
     EXPECT_TRUE(window->hasUnsavedChanges());
-    EXPECT_TRUE(tovik::recovery::exists()) << "restored changes are still unsaved";
+    EXPECT_TRUE(recoveryOnDisk()) << "restored changes are still unsaved";
     window.reset();
     state().resetToDefaults();
 
@@ -167,7 +172,7 @@ TEST_F(UnsavedChanges, AKilledProgramsChangesAreOfferedOnceAtTheNextStart) {
     ASSERT_TRUE(open());
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(macroSteps("F2"), 0);
-    EXPECT_FALSE(tovik::recovery::exists());
+    EXPECT_FALSE(recoveryOnDisk());
     window.reset();
     ASSERT_TRUE(open());
     EXPECT_EQ(questions.size(), 2u) << "offered once";
@@ -187,7 +192,7 @@ TEST_F(UnsavedChanges, TheMarkFollowsWriteReadExportImportAndUndo) {
     window->undo();
     EXPECT_FALSE(window->hasUnsavedChanges()) << "an undone edit is no change";
     EXPECT_FALSE(updateMarked());
-    EXPECT_FALSE(tovik::recovery::exists());
+    EXPECT_FALSE(recoveryOnDisk());
     window->redo();
     EXPECT_TRUE(updateMarked());
 
@@ -213,7 +218,7 @@ TEST_F(UnsavedChanges, TheMarkFollowsWriteReadExportImportAndUndo) {
 
     window->dispatchCommand(mw::kReadKeyboard);
     EXPECT_FALSE(window->hasUnsavedChanges());
-    EXPECT_FALSE(tovik::recovery::exists());
+    EXPECT_FALSE(recoveryOnDisk());
 }
 
 TEST_F(UnsavedChanges, UndoThreeEditsRedoOneAndTheMenuSaysWhat) {
@@ -318,7 +323,8 @@ TEST_F(UnsavedChanges, TooltipsSayWhatEachKeyDoesInBothLanguages) {
     QHelpEvent offKey(QEvent::ToolTip, commandPoint(mw::kExport),
                       window->mapToGlobal(commandPoint(mw::kExport)));
     QApplication::sendEvent(window.get(), &offKey);
-    for (int i = 0; i < 50 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    for (int i = 0; i < 50 && QToolTip::isVisible(); ++i)
+        QTest::qWait(20);
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
