@@ -1,6 +1,7 @@
 // What the main window does after each change of the largest configuration the keyboard can hold
 // (every slot a macro of 1600 steps): the snapshot before the editor opens, the undo step and the
-// comparison with the saved configuration, and the recovery profile write. Each is printed as a
+// comparison with the saved configuration, and the recovery profile: what the window pays to hand a
+// change to the writer, and the whole write the writer's thread does. Each is printed as a
 // ratio to a 16 ms frame and to a plain copy of the key slots measured in the same run.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 #include "model/ConfigurationHistory.h"
 #include "model/Profile.h"
+#include "shell/RecoveryProfile.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ void ChangeTrackingPerEdit(benchmark::State& st) {
     }
 }
 
+// The whole write, done by the writer's thread.
 void RecoveryWrite(benchmark::State& st) {
     AppState& s = state();
     const auto path = std::filesystem::temp_directory_path() / "tovik-bench-recovery.prf";
@@ -67,6 +70,26 @@ void RecoveryWrite(benchmark::State& st) {
         benchmark::DoNotOptimize(exportProfile(s, path).ok());
     st.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
+}
+
+// What the window pays for the recovery profile after an edit: handing the change to the writer.
+void RecoveryFollowPerEdit(benchmark::State& st) {
+    AppState& s = state();
+    ConfigurationHistory history;
+    RecoveryWriter writer(s);
+    int n = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        const Configuration before = Configuration::of(s, 102);
+        s.comboKeys[102].setItem(0, (++n % 2) ? "B  ↓↓" : "A  ↓↓");
+        history.record(before, s, "宏", "macro");
+        st.ResumeTiming();
+        writer.follow(history.nextUndo(), 1, true);
+        st.PauseTiming();
+        writer.wait();
+        st.ResumeTiming();
+    }
+    writer.follow(nullptr, 1, false);
 }
 
 void Undo(benchmark::State& st) {
@@ -85,6 +108,7 @@ void Undo(benchmark::State& st) {
 BENCHMARK(Reference_CopySlots)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChangeTrackingPerEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecoveryWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoveryFollowPerEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Undo)->Unit(benchmark::kMillisecond);
 
 // Prints each benchmark's time as a share of a frame and against the reference.

@@ -90,6 +90,24 @@ TEST_F(History, BrowsingAListIsNoChangeAndAnEditUndoneByHandIsNoChange) {
     EXPECT_FALSE(sameContent(s, saved)) << "playback is part of the configuration";
 }
 
+TEST_F(History, ASnapshotOfOneSlotRecordsThatSlotAndTheCatalogues) {
+    ConfigurationHistory h;
+    const int32_t slot = AppState::slotIndex(20, 0);
+    auto before = Configuration::of(s, slot);
+    s.modes[slot] = static_cast<int32_t>(AssignKind::Combo);
+    s.comboKeys[slot].append("C");
+    s.predefinedCombos.append("copy");
+    ASSERT_TRUE(h.record(before, s, "组合键", "combination"));
+    ASSERT_EQ(h.nextUndo()->keySlots.size(), 1u);
+    EXPECT_TRUE(h.nextUndo()->catalogues);
+    h.undo(s);
+    EXPECT_TRUE(s.comboKeys[slot].empty());
+    EXPECT_TRUE(s.predefinedCombos.empty());
+    EXPECT_EQ(s.modes[slot], s.defaultHwCode(20, 0)
+                                 ? static_cast<int32_t>(AppState::kindForHwCode(s.defaultHwCode(20, 0)))
+                                 : 0);
+}
+
 TEST_F(History, KeepsTheLatestStepsUpToItsBound) {
     ConfigurationHistory h;
     for (int i = 1; i <= 150; ++i)
