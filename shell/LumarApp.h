@@ -53,7 +53,7 @@ public:
     CLumarHWI& device() { return device_; }
     const std::string& language() const override { return state_.language; }
     // Brings Qt's own texts (standard buttons, dialogs, context menus) to the current language.
-    void followLanguage();
+    void followLanguage() override;
 
 private:
     void createFonts();

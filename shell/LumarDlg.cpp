@@ -6,10 +6,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <array>
 
 #include "backlight/LumarDialogBkLightSettings.h"
@@ -19,7 +24,8 @@
 #include "progress/KeyRefusalText.h"
 #include "progress/LumarDialogProgress.h"
 #include "shell/DeviceMonitor.h"
-#include "shell/LumarApp.h"
+#include "shell/KeyTooltip.h"
+#include "shell/RecoveryProfile.h"
 #include "skin/MainWindowLayout.h"
 #include "skin/MessageBox.h"
 #include "skin/TransferEnd.h"
@@ -81,6 +87,22 @@ QString chooseProfileFile(bool save) {
     return dialog.selectedFiles().front();
 }
 
+int askQuestion(QWidget* parent, const QString& text, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::NoButton, parent);
+    std::vector<QPushButton*> pushed;
+    for (const QString& label : buttons)
+        pushed.push_back(box.addButton(label, QMessageBox::ActionRole));
+    box.exec();
+    for (std::size_t i = 0; i < pushed.size(); ++i) {
+        if (box.clickedButton() == pushed[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The marks drawn over the skin: unsaved changes on the write command, changed keys.
+const QColor kUnsavedMark(255, 140, 0);
+const QColor kChangedKeyMark(140, 190, 255, 170);
+
 } // namespace
 
 CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources, QWidget* parent)
@@ -92,6 +114,7 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& 
     services.chooseProfilePath = chooseProfileFile;
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    services.ask = askQuestion;
     hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
         return runProgressTransfer(&owner, state_, this->resources(), mode);
     };
@@ -116,6 +139,19 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& 
     connect(read, &QShortcut::activated, this, [this] { dispatchCommand(mw::kReadKeyboard); });
     auto* firmware = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), this);
     connect(firmware, &QShortcut::activated, this, [this] { dispatchCommand(mw::kFirmware); });
+    for (const auto& sequence : {QKeySequence(Qt::CTRL | Qt::Key_Z)}) {
+        connect(new QShortcut(sequence, this), &QShortcut::activated, this, [this] { undo(); });
+    }
+    for (const auto& sequence :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        connect(new QShortcut(sequence, this), &QShortcut::activated, this, [this] { redo(); });
+    }
+    QToolTip::setPalette([] {
+        QPalette palette;
+        palette.setColor(QPalette::ToolTipBase, QColor(32, 36, 44));
+        palette.setColor(QPalette::ToolTipText, QColor(230, 236, 245));
+        return palette;
+    }());
 }
 
 CLumarDlg::~CLumarDlg() {
@@ -143,7 +179,10 @@ bool CLumarDlg::initialise() {
     state.currentLayer = 0;
     state.transferCutByRemoval = false;
     state.resetToDefaults();
+    saved_ = tovik::Configuration::of(state);
+    recovery_ = std::make_unique<tovik::RecoveryWriter>(state);
     prepareTray();
+    offerRecovery();
 
     monitor_ = new CDeviceMonitor(this);
     connect(monitor_, &CDeviceMonitor::changed, this, &CLumarDlg::onDeviceChange);
@@ -224,26 +263,40 @@ void CLumarDlg::onCommand(int id) {
         importProfile();
         update();
         return;
-    case mw::kDefault:
+    case mw::kDefault: {
+        const auto before = tovik::Configuration::of(state);
         state.resetToDefaults();
-        update();
+        changed(before, "默认设置", "Default");
         return;
+    }
     case mw::kWriteKeys:
         // A key the keyboard cannot take is told before the progress window opens; nothing is sent.
         if (const auto refusal = tovik::findKeyRefusal(state)) {
             services.message(this, keyRefusalText(*this, *refusal));
             return;
         }
-        if (auto result = runTransfer(tovik::TransferMode::WriteKeys)) showTransferEnd(*result);
+        if (auto result = runTransfer(tovik::TransferMode::WriteKeys)) {
+            if (*result == TransferResult::Ok) markSaved();
+            showTransferEnd(*result);
+        }
         return;
-    case mw::kBacklight:
+    case mw::kBacklight: {
+        const auto before = tovik::Configuration::of(state);
         if (hooks.openBacklightEditor) hooks.openBacklightEditor(*this);
+        changed(before, "背光", "backlight");
         afterModalWindow();
         return;
-    case mw::kReadKeyboard:
-        if (auto result = runTransfer(tovik::TransferMode::ReadKeysAndLight)) showTransferEnd(*result);
+    }
+    case mw::kReadKeyboard: {
+        const auto before = tovik::Configuration::of(state);
+        if (auto result = runTransfer(tovik::TransferMode::ReadKeysAndLight)) {
+            changed(before, "读取键盘", "read from the keyboard");
+            if (*result == TransferResult::Ok) markSaved();
+            showTransferEnd(*result);
+        }
         update();
         return;
+    }
     case mw::kFirmware:
         if (hooks.openFirmwareDialog) hooks.openFirmwareDialog(*this);
         afterModalWindow();
@@ -265,8 +318,12 @@ void CLumarDlg::onCommand(int id) {
     const CSkinControl& key = control(id);
     if (key.id != id || id < mw::kFirstKeyId) return;
     state.currentKeyId = key.tag;
+    // The editor works on one slot (and the catalogues).
+    const auto before =
+        tovik::Configuration::of(state, tovik::AppState::slotIndex(state.currentKeyId, state.currentLayer));
     if (hooks.openKeyEditor) hooks.openKeyEditor(*this);
-    update();
+    changed(before, keyChangeText(state, key.tag, state.currentLayer, "zh-CN"),
+            keyChangeText(state, key.tag, state.currentLayer, "en-US"));
 }
 
 void CLumarDlg::switchLanguage() {
@@ -279,7 +336,7 @@ void CLumarDlg::switchLanguage() {
         state.language = "en-US";
         button.selected = true;
     }
-    if (CLumarApp* app = CLumarApp::instance()) app->followLanguage();
+    resources().followLanguage();
     update();
 }
 
@@ -326,15 +383,138 @@ void CLumarDlg::minimiseToTray() {
 }
 
 void CLumarDlg::exitProgram() {
+    if (!confirmEnd(true)) return;
+    endConfirmed_ = true;
     tray_->hide();
     reject();
+}
+
+void CLumarDlg::reject() {
+    // Every way the user closes the window asks first; a removal has asked already.
+    if (!endConfirmed_) {
+        if (!confirmEnd(true)) return;
+        endConfirmed_ = true;
+    }
+    CSkinWindow::reject();
+}
+
+bool CLumarDlg::confirmEnd(bool cancellable) {
+    if (!unsaved_) return true;
+    QStringList buttons{text("导出…", "Export…"), text("放弃", "Discard")};
+    if (cancellable) buttons << text("取消", "Cancel");
+    const QString question = text("配置有尚未写入键盘或导出的更改。是否先导出？",
+                                  "The configuration has changes that were not written to the keyboard or "
+                                  "exported. Export them first?");
+    for (;;) {
+        const int choice = services.ask(isVisible() ? this : nullptr, question, buttons);
+        if (choice == 1) {
+            if (recovery_) recovery_->follow(nullptr, 1, false);
+            return true;
+        }
+        if (choice == 0) {
+            exportProfile();
+            if (!unsaved_) return true;
+            continue; // the dialog was cancelled or the file not written: ask again
+        }
+        // Closing the question of a removal cannot keep the program: the changes stay recoverable.
+        if (cancellable) return false;
+        return true;
+    }
+}
+
+void CLumarDlg::offerRecovery() {
+    if (!tovik::recovery::exists()) return;
+    const int choice = services.ask(
+        nullptr,
+        text("上次程序结束时有尚未保存的配置更改。是否恢复？",
+             "The configuration had changes that were not saved when the program last ended. Restore them?"),
+        {text("恢复", "Restore"), text("放弃", "Discard")});
+    const auto before = tovik::Configuration::of(state_);
+    const bool restored = choice == 0 && tovik::recovery::read(state_);
+    // Offered once: the file goes whatever the answer; restored changes are unsaved and kept anew.
+    tovik::recovery::remove();
+    if (restored) changed(before, "恢复", "restore");
+}
+
+void CLumarDlg::changed(const tovik::Configuration& before, const std::string& chinese,
+                        const std::string& english) {
+    if (history_.record(before, state_, chinese, english)) {
+        followSavedState(history_.nextUndo(), 1);
+    } else {
+        update();
+    }
+}
+
+void CLumarDlg::markSaved() {
+    saved_ = tovik::Configuration::of(state_);
+    followSavedState();
+}
+
+void CLumarDlg::followSavedState(const tovik::ConfigurationChange* change, int side) {
+    unsaved_ = !tovik::sameContent(state_, saved_);
+    if (recovery_) recovery_->follow(change, side, unsaved_);
+    update();
+}
+
+void CLumarDlg::waitForRecovery() {
+    if (recovery_) recovery_->wait();
+}
+
+void CLumarDlg::undo() {
+    if (history_.undo(state_)) followSavedState(history_.nextRedo(), 0);
+}
+
+void CLumarDlg::redo() {
+    if (history_.redo(state_)) followSavedState(history_.nextUndo(), 1);
+}
+
+QString CLumarDlg::keyTooltip(int keyIndex) const {
+    return keyTooltipText(state_, keyIndex, state_.currentLayer, language());
+}
+
+bool CLumarDlg::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int id = clickHitTest(help->pos());
+        if (id >= mw::kFirstKeyId) {
+            QToolTip::showText(help->globalPos(), keyTooltip(control(id).tag), this);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return CSkinWindow::event(event);
+}
+
+void CLumarDlg::paintOverlay(QPainter& painter) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const auto& c : controls()) {
+        if (c.isEmpty()) continue;
+        const QRect r = c.qrect();
+        if (c.id == mw::kWriteKeys && unsaved_) {
+            painter.setBrush(kUnsavedMark);
+            painter.drawEllipse(QPoint(r.right() - 6, r.top() + 6), 4, 4);
+        } else if (c.id >= mw::kFirstKeyId && c.tag >= 1 && c.tag <= tovik::kKeyCount &&
+                   tovik::differsFromDefault(state_,
+                                             tovik::AppState::slotIndex(c.tag, state_.currentLayer))) {
+            // Quieter than the function mark: a thin bar along the key's foot.
+            painter.setBrush(kChangedKeyMark);
+            painter.drawRect(QRect(r.left() + 4, r.bottom() - 3, r.width() - 8, 2));
+        }
+    }
+    painter.restore();
 }
 
 void CLumarDlg::exportProfile() {
     const QString path = services.chooseProfilePath(true);
     if (path.isEmpty()) return;
     const auto result = tovik::exportProfile(state_, path.toStdString());
-    if (result.ok()) return;
+    if (result.ok()) {
+        markSaved();
+        return;
+    }
     for (const auto& reason : kProfileReasons) {
         if (reason.status != result.status) continue;
         services.message(this, text("无法保存配置文件：", "Cannot save the profile: ") +
@@ -345,8 +525,13 @@ void CLumarDlg::exportProfile() {
 void CLumarDlg::importProfile() {
     const QString path = services.chooseProfilePath(false);
     if (path.isEmpty()) return;
+    const auto before = tovik::Configuration::of(state_);
     const auto result = tovik::importProfile(state_, path.toStdString());
-    if (result.ok()) return;
+    if (result.ok()) {
+        changed(before, "导入", "Import");
+        markSaved();
+        return;
+    }
     for (const auto& reason : kProfileReasons) {
         if (reason.status != result.status) continue;
         services.message(this, text("无法读取配置文件：", "Cannot read the profile: ") +
@@ -373,7 +558,7 @@ void CLumarDlg::onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
         tray_->hide();
     } else if (lParam == kRightButtonUp) {
         QMenu menu;
-        menu.addAction(text("关闭", "Exit"), this, [this] { reject(); });
+        menu.addAction(text("关闭", "Exit"), this, [this] { exitProgram(); });
         menu.exec(QCursor::pos());
     }
 }
@@ -390,6 +575,8 @@ void CLumarDlg::onDeviceChange() {
         window->reject();
     }
     services.message(isVisible() ? this : nullptr, disconnectedText(*this, cut));
+    confirmEnd(false);
+    endConfirmed_ = true;
     reject();
 }
 
@@ -407,6 +594,21 @@ QMenu* CLumarDlg::commandMenu() {
     QAction* firmware = menu->addAction(text("固件升级", "Firmware update"), this,
                                         [this] { dispatchCommand(mw::kFirmware); });
     firmware->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    menu->addSeparator();
+    const auto* undoStep = history_.nextUndo();
+    QAction* undoAction = menu->addAction(undoStep ? text("撤销：", "Undo: ") +
+                                                         QString::fromStdString(undoStep->text(language()))
+                                                   : text("撤销", "Undo"),
+                                          this, [this] { undo(); });
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoAction->setEnabled(undoStep != nullptr);
+    const auto* redoStep = history_.nextRedo();
+    QAction* redoAction = menu->addAction(redoStep ? text("重做：", "Redo: ") +
+                                                         QString::fromStdString(redoStep->text(language()))
+                                                   : text("重做", "Redo"),
+                                          this, [this] { redo(); });
+    redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redoAction->setEnabled(redoStep != nullptr);
     return menu;
 }
 

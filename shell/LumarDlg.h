@@ -1,20 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "TovikHWI/LumarHWI.h"
 #include "TovikHWI/OpenError.h"
 #include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
+#include "model/ConfigurationHistory.h"
 #include "skin/SkinWindow.h"
 #include "skin/TransferEnd.h"
 
 class QSystemTrayIcon;
 class QMenu;
 class CDeviceMonitor;
+namespace tovik {
+class RecoveryWriter;
+}
 
 // The main window: the keyboard picture with one control per key, the commands along the top, the
 // layer switch, and the window buttons.
@@ -38,6 +44,8 @@ public:
         std::function<QString(bool save)> chooseProfilePath;
         std::function<bool(const QUrl& url)> openUrl;
         std::function<bool()> trayAvailable;
+        // A question with its buttons; the index of the one chosen, -1 when the box was closed.
+        std::function<int(QWidget* parent, const QString& text, const QStringList& buttons)> ask;
     };
 
     CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources,
@@ -62,12 +70,26 @@ public:
     void onDeviceChange();
     QSystemTrayIcon* trayIcon() const { return tray_; }
 
+    // Whether the configuration shown differs from the one last written, read, exported or imported.
+    bool hasUnsavedChanges() const { return unsaved_; }
+    const tovik::ConfigurationHistory& history() const { return history_; }
+    void undo();
+    void redo();
+    // The tooltip of a key control on the shown layer.
+    QString keyTooltip(int keyIndex) const;
+    // Every way of closing the window asks first when there are unsaved changes.
+    void reject() override;
+    // Returns once the recovery profile on disk matches the configuration.
+    void waitForRecovery();
+
 protected:
     void preparePaint() override;
     void onCommand(int id) override;
     void onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintOverlay(QPainter& painter) override;
+    bool event(QEvent* event) override;
 
 private:
     void fillControls();
@@ -82,10 +104,23 @@ private:
     void showTransferEnd(TransferResult result);
     void afterModalWindow();
     QMenu* commandMenu();
+    // After anything that may change the configuration: records an undo step, follows the mark
+    // and the recovery profile.
+    void changed(const tovik::Configuration& before, const std::string& chinese, const std::string& english);
+    void markSaved();
+    void followSavedState(const tovik::ConfigurationChange* change = nullptr, int side = 1);
+    // Asks before the program ends with unsaved changes; false when the user stays.
+    bool confirmEnd(bool cancellable);
+    void offerRecovery();
 
     tovik::AppState& state_;
     CLumarHWI& device_;
     QSystemTrayIcon* tray_ = nullptr;
     CDeviceMonitor* monitor_ = nullptr;
     bool endingForRemoval_ = false;
+    bool endConfirmed_ = false;
+    bool unsaved_ = false;
+    tovik::Configuration saved_;
+    tovik::ConfigurationHistory history_;
+    std::unique_ptr<tovik::RecoveryWriter> recovery_;
 };

@@ -17,4 +17,7 @@ public:
     virtual const QBrush& editBrush() const = 0;
     // The current language code ("zh-CN" or "en-US"), read at every use.
     virtual const std::string& language() const = 0;
+    // Called after a window switched the language, so that what the application shows outside the
+    // skin (Qt's own dialogs) follows it.
+    virtual void followLanguage() {}
 };
