@@ -35,10 +35,10 @@ bool isKeyId(int id) {
 
 } // namespace
 
-CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state, CSkinResources& resources,
+CLumarDialogBkLightSettings::CLumarDialogBkLightSettings(tovik::AppState& state, SkinResources& resources,
                                                          QWidget* owner)
-    : CSkinWindow(resources, bl::kTableSize,
-                  {bl::kBackgroundPicture, bl::kHoverPicture, bl::kSelectedPicture}, owner),
+    : SkinWindow(resources, bl::kTableSize, {bl::kBackgroundPicture, bl::kHoverPicture, bl::kSelectedPicture},
+                 owner),
       state_(state) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
@@ -208,7 +208,7 @@ void CLumarDialogBkLightSettings::mouseDoubleClickEvent(QMouseEvent* event) {
 void CLumarDialogBkLightSettings::mousePressEvent(QMouseEvent* event) {
     // A release lost to the colour chooser must not cost the next click.
     swallowRelease_ = false;
-    CSkinWindow::mousePressEvent(event);
+    SkinWindow::mousePressEvent(event);
 }
 
 void CLumarDialogBkLightSettings::mouseReleaseEvent(QMouseEvent* event) {
@@ -217,5 +217,5 @@ void CLumarDialogBkLightSettings::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    CSkinWindow::mouseReleaseEvent(event);
+    SkinWindow::mouseReleaseEvent(event);
 }

@@ -13,7 +13,7 @@
 // The backlight editor: the keyboard with a colour frame around every key. The user marks keys and
 // colours them, colours one key by double-clicking it, colours or clears all keys, reads the colours
 // from the keyboard and writes them to it. The colours go back to the model on Confirm or Write.
-class CLumarDialogBkLightSettings : public CSkinWindow {
+class CLumarDialogBkLightSettings : public SkinWindow {
     Q_OBJECT
 public:
     using ColorTable = std::array<tovik::BacklightArea, tovik::kAreaCount>;
@@ -27,7 +27,7 @@ public:
         std::function<TransferResult(QWidget* parent, tovik::TransferMode mode)> runTransfer;
     };
 
-    CLumarDialogBkLightSettings(tovik::AppState& state, CSkinResources& resources, QWidget* owner = nullptr);
+    CLumarDialogBkLightSettings(tovik::AppState& state, SkinResources& resources, QWidget* owner = nullptr);
 
     Services services;
 

@@ -90,10 +90,9 @@ struct CLumarDialogFirmwareUpdate::Download {
 };
 
 CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device,
-                                                       CSkinResources& resources, QWidget* owner)
-    : CSkinWindow(resources, fw::kTableSize,
-                  {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture}, owner, Qt::Dialog,
-                  fw::kColourKey),
+                                                       SkinResources& resources, QWidget* owner)
+    : SkinWindow(resources, fw::kTableSize, {fw::kBackgroundPicture, fw::kHoverPicture, fw::kSelectedPicture},
+                 owner, Qt::Dialog, fw::kColourKey),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
@@ -187,7 +186,7 @@ void CLumarDialogFirmwareUpdate::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
-    CSkinWindow::keyPressEvent(event);
+    SkinWindow::keyPressEvent(event);
 }
 
 void CLumarDialogFirmwareUpdate::readVersion() {
@@ -239,7 +238,7 @@ void CLumarDialogFirmwareUpdate::startDownload() {
     // The worker keeps what it uses: its own copy of the path, the device and a handle that drops its
     // posts once this window is gone.
     auto download = std::make_shared<Download>();
-    const std::shared_ptr<CMessageSink> sink = messageSink();
+    const std::shared_ptr<MessageSink> sink = messageSink();
     CLumarHWI* device = &device_;
     const auto start = tovik::DeviceGuard::startWorker([download, sink, device, path = state.firmwarePath] {
         const tovik::FirmwareUpdate update = tovik::updateFirmware(*device, path, sink.get());

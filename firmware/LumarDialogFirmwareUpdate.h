@@ -14,7 +14,7 @@ class QLineEdit;
 // The window in which the user reads the keyboard's firmware version, chooses a firmware file and
 // downloads it. The download runs on a worker thread; the window follows it with a bar and tells the
 // outcome, then stays open so the user can read it.
-class CLumarDialogFirmwareUpdate : public CSkinWindow {
+class CLumarDialogFirmwareUpdate : public SkinWindow {
     Q_OBJECT
 public:
     // What the window asks of the desktop; tests replace these.
@@ -24,7 +24,7 @@ public:
         std::function<QString(QWidget* parent)> chooseFile;
     };
 
-    CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources,
+    CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device, SkinResources& resources,
                                QWidget* owner = nullptr);
     ~CLumarDialogFirmwareUpdate() override;
 

@@ -65,9 +65,9 @@ bool showsTip(int id) {
 } // namespace
 
 CLumarDialogKeyMapSettings::CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device,
-                                                       CSkinResources& resources, QWidget* owner)
-    : CSkinWindow(resources, km::kTableSize,
-                  {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)}, owner),
+                                                       SkinResources& resources, QWidget* owner)
+    : SkinWindow(resources, km::kTableSize,
+                 {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)}, owner),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
@@ -556,14 +556,14 @@ bool CLumarDialogKeyMapSettings::event(QEvent* event) {
     default:
         break;
     }
-    return CSkinWindow::event(event);
+    return SkinWindow::event(event);
 }
 
 bool CLumarDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event) {
     if (watched == renameEdit_ && event->type() == QEvent::FocusOut && renaming_ && !committing_) {
         commitRename();
     }
-    return CSkinWindow::eventFilter(watched, event);
+    return SkinWindow::eventFilter(watched, event);
 }
 
 void CLumarDialogKeyMapSettings::keyPressEvent(QKeyEvent* event) {
@@ -572,7 +572,7 @@ void CLumarDialogKeyMapSettings::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    CSkinWindow::keyPressEvent(event);
+    SkinWindow::keyPressEvent(event);
 }
 
 void CLumarDialogKeyMapSettings::done(int result) {
@@ -580,5 +580,5 @@ void CLumarDialogKeyMapSettings::done(int result) {
     releaseGrab();
     tooltipTimer_->stop();
     tooltip_->hide();
-    CSkinWindow::done(result);
+    SkinWindow::done(result);
 }

@@ -23,7 +23,7 @@ class QTimer;
 
 // The key assignment editor: chooses what one key does on one layer, on seven pages, and edits the
 // three catalogues. It works on copies; only Confirm writes to the model.
-class CLumarDialogKeyMapSettings : public CSkinWindow {
+class CLumarDialogKeyMapSettings : public SkinWindow {
     Q_OBJECT
 public:
     // What the editor asks of the desktop; tests replace these.
@@ -37,7 +37,7 @@ public:
 
     enum class Capture { None, Single, Combo, Macro, Emu };
 
-    CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources,
+    CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device, SkinResources& resources,
                                QWidget* owner = nullptr);
     ~CLumarDialogKeyMapSettings() override;
 

@@ -246,7 +246,7 @@ void CLumarDialogKeyMapSettings::reportKeysLeftPressed() {
 
 void CLumarDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton) {
-        CSkinWindow::mouseReleaseEvent(event);
+        SkinWindow::mouseReleaseEvent(event);
         return;
     }
     const QPoint point = event->position().toPoint();

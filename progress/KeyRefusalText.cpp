@@ -33,7 +33,7 @@ QString keyName(int32_t key) {
 
 } // namespace
 
-QString keyRefusalText(const CSkinWindow& window, const tovik::KeyRefusal& refusal) {
+QString keyRefusalText(const SkinWindow& window, const tovik::KeyRefusal& refusal) {
     QString reason;
     for (const auto& r : kReasons) {
         if (r.reason == refusal.reason) reason = window.text(r.zh, r.en);

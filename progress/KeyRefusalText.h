@@ -4,7 +4,7 @@
 
 #include "device_ops/KeyRefusal.h"
 
-class CSkinWindow;
+class SkinWindow;
 
 // Why a configuration was not sent, in the window's language: the key, its layer and the reason.
-QString keyRefusalText(const CSkinWindow& window, const tovik::KeyRefusal& refusal);
+QString keyRefusalText(const SkinWindow& window, const tovik::KeyRefusal& refusal);

@@ -9,9 +9,9 @@
 
 namespace pw = tovik::layout::progress_window;
 
-CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, CSkinResources& resources, QWidget* owner)
-    : CSkinWindow(resources, pw::kTableSize,
-                  {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture}, owner),
+CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, SkinResources& resources, QWidget* owner)
+    : SkinWindow(resources, pw::kTableSize, {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture},
+                 owner),
       state_(state) {
     setWindowTitle(QStringLiteral("Tovik"));
     auto table = controls();
@@ -87,7 +87,7 @@ TransferResult CLumarDialogProgress::run() {
     if (!tovik::isTransferMode(mode)) return TransferResult::Failed;
     setupWindow();
     progress = 1;
-    const std::shared_ptr<CMessageSink> sink = messageSink();
+    const std::shared_ptr<MessageSink> sink = messageSink();
     state_.progressWindow = sink.get();
 
     job_ = std::make_shared<tovik::AppState>(state_);
@@ -109,7 +109,7 @@ TransferResult CLumarDialogProgress::run() {
     return result_;
 }
 
-TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
+TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, SkinResources& resources,
                                    tovik::TransferMode mode, const tovik::TransferWaits& waits) {
     CLumarDialogProgress window(state, resources, parent);
     window.mode = mode;

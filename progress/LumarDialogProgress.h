@@ -9,10 +9,10 @@
 
 // The small modal window shown while a transfer runs on a worker thread: a progress bar, a cancel
 // button, and the result of the transfer when it closes.
-class CLumarDialogProgress : public CSkinWindow {
+class CLumarDialogProgress : public SkinWindow {
     Q_OBJECT
 public:
-    CLumarDialogProgress(tovik::AppState& state, CSkinResources& resources, QWidget* owner = nullptr);
+    CLumarDialogProgress(tovik::AppState& state, SkinResources& resources, QWidget* owner = nullptr);
     ~CLumarDialogProgress() override;
 
     // Set before run().
@@ -48,5 +48,5 @@ private:
 
 // Runs a transfer behind the progress window over `parent`, the way the main window and the backlight
 // editor start them.
-TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, CSkinResources& resources,
+TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, SkinResources& resources,
                                    tovik::TransferMode mode, const tovik::TransferWaits& waits = {});

@@ -7,22 +7,22 @@
 
 #include "TovikHWI/DeviceSelection.h"
 
-CDeviceMonitor::CDeviceMonitor(QObject* parent) : QObject(parent) {}
+DeviceMonitor::DeviceMonitor(QObject* parent) : QObject(parent) {}
 
-CDeviceMonitor::~CDeviceMonitor() {
+DeviceMonitor::~DeviceMonitor() {
     if (virtualKeyboard_) virtualKeyboard_->setPlugListener({});
     delete notifier_;
     if (monitor_) udev_monitor_unref(monitor_);
     if (udev_) udev_unref(udev_);
 }
 
-bool CDeviceMonitor::start() {
+bool DeviceMonitor::start() {
     virtualKeyboard_ = CurrentVirtualKeyboard();
     if (virtualKeyboard_) {
         // The listener may run on a worker thread that unplugged the keyboard mid-transfer.
-        QPointer<CDeviceMonitor> self(this);
+        QPointer<DeviceMonitor> self(this);
         virtualKeyboard_->setPlugListener([self](bool) {
-            if (CDeviceMonitor* target = self.data()) {
+            if (DeviceMonitor* target = self.data()) {
                 QMetaObject::invokeMethod(
                     target,
                     [self] {
@@ -44,11 +44,11 @@ bool CDeviceMonitor::start() {
     const int fd = udev_monitor_get_fd(monitor_);
     if (fd < 0) return false;
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read);
-    connect(notifier_, &QSocketNotifier::activated, this, &CDeviceMonitor::readUdev);
+    connect(notifier_, &QSocketNotifier::activated, this, &DeviceMonitor::readUdev);
     return true;
 }
 
-void CDeviceMonitor::readUdev() {
+void DeviceMonitor::readUdev() {
     // Drain what is queued; one notice is enough for the window, which asks the library anyway.
     bool any = false;
     while (udev_device* device = udev_monitor_receive_device(monitor_)) {

@@ -10,11 +10,11 @@ class VirtualKeyboardControl;
 
 // Tells the main window whenever a device may have arrived or left: a libudev monitor on the hidraw
 // subsystem, or the virtual keyboard's plug changes when that keyboard is in use.
-class CDeviceMonitor : public QObject {
+class DeviceMonitor : public QObject {
     Q_OBJECT
 public:
-    explicit CDeviceMonitor(QObject* parent = nullptr);
-    ~CDeviceMonitor() override;
+    explicit DeviceMonitor(QObject* parent = nullptr);
+    ~DeviceMonitor() override;
 
     // Starts watching; false when the system's device events cannot be received.
     bool start();

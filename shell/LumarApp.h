@@ -17,7 +17,7 @@
 #include "skin/SkinResources.h"
 
 // The application object: the drawing resources every window shares and the program's configuration.
-class CLumarApp : public QApplication, public CSkinResources {
+class CLumarApp : public QApplication, public SkinResources {
     Q_OBJECT
 public:
     static constexpr int kFontCount = 20;
@@ -60,7 +60,7 @@ private:
 
     tovik::AppState state_;
     CLumarHWI device_;
-    CTranslations translations_;
+    Translations translations_;
     bool toldMissingCatalogue_ = false;
     static QString picturePath(int id);
 

@@ -105,9 +105,9 @@ const QColor kChangedKeyMark(140, 190, 255, 170);
 
 } // namespace
 
-CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources, QWidget* parent)
-    : CSkinWindow(resources, mw::kTableSize,
-                  {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture}, parent, Qt::Window),
+CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, SkinResources& resources, QWidget* parent)
+    : SkinWindow(resources, mw::kTableSize, {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture},
+                 parent, Qt::Window),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services.message = showMessageBox;
@@ -184,8 +184,8 @@ bool CLumarDlg::initialise() {
     prepareTray();
     offerRecovery();
 
-    monitor_ = new CDeviceMonitor(this);
-    connect(monitor_, &CDeviceMonitor::changed, this, &CLumarDlg::onDeviceChange);
+    monitor_ = new DeviceMonitor(this);
+    connect(monitor_, &DeviceMonitor::changed, this, &CLumarDlg::onDeviceChange);
     monitor_->start();
     return true;
 }
@@ -395,7 +395,7 @@ void CLumarDlg::reject() {
         if (!confirmEnd(true)) return;
         endConfirmed_ = true;
     }
-    CSkinWindow::reject();
+    SkinWindow::reject();
 }
 
 bool CLumarDlg::confirmEnd(bool cancellable) {
@@ -483,7 +483,7 @@ bool CLumarDlg::event(QEvent* event) {
         }
         return true;
     }
-    return CSkinWindow::event(event);
+    return SkinWindow::event(event);
 }
 
 void CLumarDlg::paintOverlay(QPainter& painter) {
@@ -569,7 +569,7 @@ void CLumarDlg::onDeviceChange() {
     endingForRemoval_ = true;
     bool cut = state_.transferCutByRemoval;
     // The windows over this one close without a word of their own: this message is the only one.
-    for (CSkinWindow* window : findChildren<CSkinWindow*>()) {
+    for (SkinWindow* window : findChildren<SkinWindow*>()) {
         if (!window->isVisible()) continue;
         cut = cut || window->transferUnderWay();
         window->reject();
@@ -623,5 +623,5 @@ void CLumarDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    CSkinWindow::keyPressEvent(event);
+    SkinWindow::keyPressEvent(event);
 }

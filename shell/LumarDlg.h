@@ -17,14 +17,14 @@
 
 class QSystemTrayIcon;
 class QMenu;
-class CDeviceMonitor;
+class DeviceMonitor;
 namespace tovik {
 class RecoveryWriter;
 }
 
 // The main window: the keyboard picture with one control per key, the commands along the top, the
 // layer switch, and the window buttons.
-class CLumarDlg : public CSkinWindow {
+class CLumarDlg : public SkinWindow {
     Q_OBJECT
 public:
     // The windows the main window opens; tests replace them. An empty one makes its command do nothing.
@@ -48,8 +48,7 @@ public:
         std::function<int(QWidget* parent, const QString& text, const QStringList& buttons)> ask;
     };
 
-    CLumarDlg(tovik::AppState& state, CLumarHWI& device, CSkinResources& resources,
-              QWidget* parent = nullptr);
+    CLumarDlg(tovik::AppState& state, CLumarHWI& device, SkinResources& resources, QWidget* parent = nullptr);
     ~CLumarDlg() override;
 
     // Opens the keyboard and builds the window; false (after telling the user) when the program must end.
@@ -116,7 +115,7 @@ private:
     tovik::AppState& state_;
     CLumarHWI& device_;
     QSystemTrayIcon* tray_ = nullptr;
-    CDeviceMonitor* monitor_ = nullptr;
+    DeviceMonitor* monitor_ = nullptr;
     bool endingForRemoval_ = false;
     bool endConfirmed_ = false;
     bool unsaved_ = false;

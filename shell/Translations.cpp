@@ -28,24 +28,24 @@ const QtLanguage* find(const std::string& code) {
 
 } // namespace
 
-QString CTranslations::defaultDirectory() {
+QString Translations::defaultDirectory() {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 
-CTranslations::CTranslations(QString directory) : directory_(std::move(directory)) {}
+Translations::Translations(QString directory) : directory_(std::move(directory)) {}
 
-CTranslations::~CTranslations() {
+Translations::~Translations() {
     if (translator_ && QCoreApplication::instance()) QCoreApplication::removeTranslator(translator_.get());
 }
 
-QString CTranslations::catalogueFor(const std::string& language) const {
+QString Translations::catalogueFor(const std::string& language) const {
     const QtLanguage* entry = find(language);
     if (!entry || !entry->catalogue) return {};
     // qtbase holds every text of Qt Widgets' dialogs and menus.
     return QDir(directory_).filePath(QStringLiteral("qtbase_%1.qm").arg(QLatin1String(entry->locale)));
 }
 
-bool CTranslations::apply(const std::string& language) {
+bool Translations::apply(const std::string& language) {
     const QtLanguage* entry = find(language);
     if (!entry) return false;
     language_ = language;

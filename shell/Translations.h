@@ -7,15 +7,15 @@
 
 // Qt's own texts (standard buttons, file and colour dialogs, context menus) in the interface language,
 // from the catalogues Qt installs (qt6-translations-l10n).
-class CTranslations {
+class Translations {
 public:
     // Where this Qt keeps its catalogues.
     static QString defaultDirectory();
 
-    explicit CTranslations(QString directory = defaultDirectory());
-    ~CTranslations();
-    CTranslations(const CTranslations&) = delete;
-    CTranslations& operator=(const CTranslations&) = delete;
+    explicit Translations(QString directory = defaultDirectory());
+    ~Translations();
+    Translations(const Translations&) = delete;
+    Translations& operator=(const Translations&) = delete;
 
     // Installs Qt's catalogue for a language code ("zh-CN", "en-US") on the application in place of the
     // one before, and makes the language's locale the default. Qt's texts are English, so "en-US" needs

@@ -10,9 +10,9 @@
 #include "TovikHWI/TovikWindow.h"
 
 // A message posted to a window from any thread: (number, wParam, lParam).
-class CMessageEvent : public QEvent {
+class MessageEvent : public QEvent {
 public:
-    CMessageEvent(uint32_t message, uintptr_t wParam, intptr_t lParam)
+    MessageEvent(uint32_t message, uintptr_t wParam, intptr_t lParam)
         : QEvent(eventType()), message(message), wParam(wParam), lParam(lParam) {}
 
     static QEvent::Type eventType();
@@ -24,9 +24,9 @@ public:
 
 // The handle the device library and the workers post to. It may outlive its window: once the window is
 // gone (or has detached), posts are dropped instead of reaching freed memory.
-class CMessageSink : public TovikWindow {
+class MessageSink : public TovikWindow {
 public:
-    explicit CMessageSink(QObject* target) : target_(target) {}
+    explicit MessageSink(QObject* target) : target_(target) {}
 
     void post(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     // Called by the window before it is destroyed; later posts are dropped.

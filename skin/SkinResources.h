@@ -7,9 +7,9 @@
 
 // What every skinned window draws with: the pictures of the bundle, the font table, the edit fields'
 // brush, and the interface language. The application provides it; tests may provide their own.
-class CSkinResources {
+class SkinResources {
 public:
-    virtual ~CSkinResources() = default;
+    virtual ~SkinResources() = default;
     // A picture by resource id; a null pixmap when the bundle has none.
     virtual const QPixmap& picture(int id) const = 0;
     // Entry i has a character height of i pixels.

@@ -227,7 +227,7 @@ bool CSkinScrollBar::notify(int code, int trackPosition) {
     // Positions travel in 16 bits, as scroll notifications carry them; getScrollInfo has all 32.
     const uintptr_t wParam =
         (static_cast<uintptr_t>(static_cast<uint16_t>(trackPosition)) << 16) | static_cast<uint16_t>(code);
-    CMessageEvent event(vertical() ? WM_VSCROLL : WM_HSCROLL, wParam, reinterpret_cast<intptr_t>(this));
+    MessageEvent event(vertical() ? WM_VSCROLL : WM_HSCROLL, wParam, reinterpret_cast<intptr_t>(this));
     QCoreApplication::sendEvent(target, &event);
     return !alive.isNull();
 }

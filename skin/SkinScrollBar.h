@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-// Scroll notifications sent to the parent window, as CMessageEvent (MessageSink.h): wParam carries
+// Scroll notifications sent to the parent window, as MessageEvent (MessageSink.h): wParam carries
 // the part code in its low 16 bits and, for ThumbPosition and ThumbTrack, the track position in its
 // high 16 bits; lParam is the bar that sent it.
 inline constexpr uint32_t WM_HSCROLL = 0x114;

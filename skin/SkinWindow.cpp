@@ -8,11 +8,11 @@
 #include <QToolTip>
 #include <QWindow>
 
-CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QWidget* owner,
-                         Qt::WindowFlags flags, tovik::layout::Rgb colourKey)
+SkinWindow::SkinWindow(SkinResources& resources, int tableSize, Pictures pictures, QWidget* owner,
+                       Qt::WindowFlags flags, tovik::layout::Rgb colourKey)
     : QDialog(owner, flags | Qt::FramelessWindowHint), resources_(resources),
       controls_(static_cast<std::size_t>(tableSize)), pictures_(pictures), colourKey_(toColor(colourKey)),
-      sink_(std::make_shared<CMessageSink>(this)) {
+      sink_(std::make_shared<MessageSink>(this)) {
     // The hit test runs on every pointer movement, not only while a button is held.
     setMouseTracking(true);
     // A Wayland mask only limits input; the key colour disappears from the screen only where the
@@ -21,37 +21,37 @@ CSkinWindow::CSkinWindow(CSkinResources& resources, int tableSize, Pictures pict
     setAttribute(isWaylandDesktop() ? Qt::WA_TranslucentBackground : Qt::WA_OpaquePaintEvent);
 }
 
-QString CSkinWindow::movedRefusedText() const {
+QString SkinWindow::movedRefusedText() const {
     return text("桌面拒绝移动此窗口。", "The desktop refused to move this window.");
 }
 
-bool CSkinWindow::isWaylandDesktop() {
+bool SkinWindow::isWaylandDesktop() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-CSkinWindow::~CSkinWindow() {
+SkinWindow::~SkinWindow() {
     sink_->detach();
 }
 
-const std::string& CSkinWindow::language() const {
+const std::string& SkinWindow::language() const {
     return resources_.language();
 }
 
-QString CSkinWindow::text(const char* zh, const char* en) const {
+QString SkinWindow::text(const char* zh, const char* en) const {
     return QString::fromUtf8(language() == "en-US" ? en : zh);
 }
 
-const QPixmap& CSkinWindow::backgroundPicture() const {
+const QPixmap& SkinWindow::backgroundPicture() const {
     return resources_.picture(pictures_.background);
 }
-const QPixmap& CSkinWindow::hoverPicture() const {
+const QPixmap& SkinWindow::hoverPicture() const {
     return resources_.picture(pictures_.hover);
 }
-const QPixmap& CSkinWindow::selectedPicture() const {
+const QPixmap& SkinWindow::selectedPicture() const {
     return resources_.picture(pictures_.selected);
 }
 
-void CSkinWindow::setupWindow(bool centreOverOwner) {
+void SkinWindow::setupWindow(bool centreOverOwner) {
     const QPixmap& background = backgroundPicture();
     if (!background.isNull()) {
         // Pixels of the key colour are neither shown nor hit.
@@ -72,15 +72,15 @@ void CSkinWindow::setupWindow(bool centreOverOwner) {
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
-QColor CSkinWindow::captionColor(const CSkinControl& c) const {
+QColor SkinWindow::captionColor(const CSkinControl& c) const {
     return c.selected ? c.selectedTextColor : c.textColor;
 }
 
-int CSkinWindow::captionAlignment(const CSkinControl&) const {
+int SkinWindow::captionAlignment(const CSkinControl&) const {
     return Qt::AlignHCenter | Qt::AlignTop;
 }
 
-void CSkinWindow::paintEvent(QPaintEvent*) {
+void SkinWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // With an alpha channel, what is not painted stays transparent: the key colour's pixels.
     if (testAttribute(Qt::WA_TranslucentBackground) && !mask().isEmpty()) painter.setClipRegion(mask());
@@ -102,7 +102,7 @@ void CSkinWindow::paintEvent(QPaintEvent*) {
     paintOverlay(painter);
 }
 
-void CSkinWindow::paintCaption(QPainter& painter, CSkinControl& c) {
+void SkinWindow::paintCaption(QPainter& painter, CSkinControl& c) {
     const QString& text = c.caption(language());
     if (text.isEmpty()) return;
     painter.save();
@@ -114,7 +114,7 @@ void CSkinWindow::paintCaption(QPainter& painter, CSkinControl& c) {
     painter.restore();
 }
 
-CSkinWindow::Zone CSkinWindow::hoverHitTest(QPoint globalPos) {
+SkinWindow::Zone SkinWindow::hoverHitTest(QPoint globalPos) {
     mousePoint_ = mapFromGlobal(globalPos);
     bool hit = false;
     for (auto& c : controls_) {
@@ -137,7 +137,7 @@ CSkinWindow::Zone CSkinWindow::hoverHitTest(QPoint globalPos) {
     return Zone::Caption;
 }
 
-int CSkinWindow::clickHitTest(QPoint clientPoint) const {
+int SkinWindow::clickHitTest(QPoint clientPoint) const {
     const bool labels = clickConsidersLabels();
     for (const auto& c : controls_) {
         if (c.isEmpty() || (c.isLabel && !labels) || !isActive(c)) continue;
@@ -146,14 +146,14 @@ int CSkinWindow::clickHitTest(QPoint clientPoint) const {
     return -1;
 }
 
-void CSkinWindow::applyZoneCursor(Zone zone) {
+void SkinWindow::applyZoneCursor(Zone zone) {
     static constexpr Qt::CursorShape kShapes[] = {Qt::ArrowCursor, Qt::ArrowCursor, Qt::SizeHorCursor,
                                                   Qt::SizeVerCursor, Qt::SizeFDiagCursor};
     const Qt::CursorShape shape = kShapes[static_cast<int>(zone)];
     if (cursor().shape() != shape) setCursor(shape);
 }
 
-void CSkinWindow::beginResize(Zone zone, QPoint globalPos) {
+void SkinWindow::beginResize(Zone zone, QPoint globalPos) {
     static constexpr Qt::Edges kEdges[] = {
         {}, {}, Qt::RightEdge, Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge};
     QWindow* handle = windowHandle();
@@ -165,7 +165,7 @@ void CSkinWindow::beginResize(Zone zone, QPoint globalPos) {
     startSize_ = size();
 }
 
-void CSkinWindow::mousePressEvent(QMouseEvent* event) {
+void SkinWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QDialog::mousePressEvent(event);
         return;
@@ -184,7 +184,7 @@ void CSkinWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void CSkinWindow::mouseMoveEvent(QMouseEvent* event) {
+void SkinWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     const bool leftDown = event->buttons() & Qt::LeftButton;
     if (gesture_ == Gesture::MovePending && leftDown &&
@@ -217,7 +217,7 @@ void CSkinWindow::mouseMoveEvent(QMouseEvent* event) {
     applyZoneCursor(hoverHitTest(global));
 }
 
-void CSkinWindow::mouseReleaseEvent(QMouseEvent* event) {
+void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QDialog::mouseReleaseEvent(event);
         return;
@@ -228,7 +228,7 @@ void CSkinWindow::mouseReleaseEvent(QMouseEvent* event) {
     onCommand(clickHitTest(event->position().toPoint()));
 }
 
-void CSkinWindow::clearHover() {
+void SkinWindow::clearHover() {
     mousePoint_ = QPoint(-1, -1);
     for (auto& c : controls_) {
         if (c.hovered) update(c.qrect());
@@ -238,11 +238,11 @@ void CSkinWindow::clearHover() {
     update();
 }
 
-bool CSkinWindow::event(QEvent* event) {
+bool SkinWindow::event(QEvent* event) {
     // The pointer is no longer over the window's controls once it leaves or a modal window takes it.
     if (event->type() == QEvent::Leave || event->type() == QEvent::WindowBlocked) clearHover();
-    if (event->type() == CMessageEvent::eventType()) {
-        const auto* message = static_cast<CMessageEvent*>(event);
+    if (event->type() == MessageEvent::eventType()) {
+        const auto* message = static_cast<MessageEvent*>(event);
         onMessage(message->message, message->wParam, message->lParam);
         return true;
     }

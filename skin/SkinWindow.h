@@ -19,7 +19,7 @@ class QPainter;
 // A borderless window drawn entirely from three window-sized pictures and a table of owner-drawn
 // controls. Every window of the program derives from it and supplies its table, its pictures and what
 // each control id does.
-class CSkinWindow : public QDialog {
+class SkinWindow : public QDialog {
     Q_OBJECT
 public:
     // What lies under the pointer.
@@ -41,14 +41,14 @@ public:
     QString movedRefusedText() const;
 
     // Pixels of `colourKey` in the background picture are neither shown nor hit.
-    CSkinWindow(CSkinResources& resources, int tableSize, Pictures pictures, QWidget* owner = nullptr,
-                Qt::WindowFlags flags = Qt::Dialog, tovik::layout::Rgb colourKey = tovik::layout::kColourKey);
-    ~CSkinWindow() override;
+    SkinWindow(SkinResources& resources, int tableSize, Pictures pictures, QWidget* owner = nullptr,
+               Qt::WindowFlags flags = Qt::Dialog, tovik::layout::Rgb colourKey = tovik::layout::kColourKey);
+    ~SkinWindow() override;
 
     std::span<CSkinControl> controls() { return controls_; }
     CSkinControl& control(int id) { return findControl(controls_, id); }
     QPoint mousePoint() const { return mousePoint_; }
-    CSkinResources& resources() const { return resources_; }
+    SkinResources& resources() const { return resources_; }
     // The current language code, read at every use.
     const std::string& language() const;
     // The text of the current language: English for "en-US", Chinese otherwise.
@@ -66,7 +66,7 @@ public:
     virtual bool transferUnderWay() const { return false; }
 
     // The handle workers and the device library post to; it outlives the window and drops late posts.
-    std::shared_ptr<CMessageSink> messageSink() { return sink_; }
+    std::shared_ptr<MessageSink> messageSink() { return sink_; }
 
     const QPixmap& backgroundPicture() const;
     const QPixmap& hoverPicture() const;
@@ -103,12 +103,12 @@ private:
     void applyZoneCursor(Zone zone);
     void beginResize(Zone zone, QPoint globalPos);
 
-    CSkinResources& resources_;
+    SkinResources& resources_;
     std::vector<CSkinControl> controls_;
     Pictures pictures_;
     QColor colourKey_;
     QPoint mousePoint_{0, 0};
-    std::shared_ptr<CMessageSink> sink_;
+    std::shared_ptr<MessageSink> sink_;
 
     // Pointer gestures that the platform may not run for us (a move or a resize by hand).
     enum class Gesture { None, MovePending, Moving, Resizing };

@@ -2,11 +2,11 @@
 
 #include "skin/SkinWindow.h"
 
-QString busyText(const CSkinWindow& window) {
+QString busyText(const SkinWindow& window) {
     return window.text("键盘正忙，请稍候再试。", "The keyboard is busy. Please try again shortly.");
 }
 
-QString disconnectedText(const CSkinWindow& window, bool transferCut) {
+QString disconnectedText(const SkinWindow& window, bool transferCut) {
     // The first line exists in English only.
     QString text = QStringLiteral("Keyboard is disconnected");
     if (transferCut) {
@@ -16,7 +16,7 @@ QString disconnectedText(const CSkinWindow& window, bool transferCut) {
     return text;
 }
 
-std::optional<QString> transferEndText(const CSkinWindow& window, TransferResult result) {
+std::optional<QString> transferEndText(const SkinWindow& window, TransferResult result) {
     switch (result) {
     case TransferResult::Ok:
         return QStringLiteral("OK!");

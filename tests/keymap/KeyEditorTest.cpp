@@ -643,8 +643,8 @@ TEST_F(KeyEditor, ScrollingTheCatalogueMovesTheSelectionAndShowsTheEntrysContent
     EXPECT_EQ(editor->macros().CursorPos, 1);
     EXPECT_EQ(editor->macroSteps().items(), std::vector<std::string>{"B  ↓↓"});
     // Dragging the thumb to an entry outside the view puts it on the top row.
-    CMessageEvent track(WM_VSCROLL, (uintptr_t{8} << 16) | CSkinScrollBar::ThumbTrack,
-                        reinterpret_cast<intptr_t>(bar));
+    MessageEvent track(WM_VSCROLL, (uintptr_t{8} << 16) | CSkinScrollBar::ThumbTrack,
+                       reinterpret_cast<intptr_t>(bar));
     QApplication::sendEvent(editor.get(), &track);
     EXPECT_EQ(bar->position(), 8);
     EXPECT_EQ(editor->macros().ViewStartAt, 8);
@@ -653,7 +653,7 @@ TEST_F(KeyEditor, ScrollingTheCatalogueMovesTheSelectionAndShowsTheEntrysContent
     EXPECT_EQ(editor->control(221).caption("zh-CN"), QStringLiteral("m8"));
     EXPECT_TRUE(editor->control(221).selected);
     // Positions beyond the last entry select the last one.
-    CMessageEvent pageDown(WM_VSCROLL, CSkinScrollBar::PageDown, reinterpret_cast<intptr_t>(bar));
+    MessageEvent pageDown(WM_VSCROLL, CSkinScrollBar::PageDown, reinterpret_cast<intptr_t>(bar));
     QApplication::sendEvent(editor.get(), &pageDown);
     EXPECT_EQ(editor->macros().ViewStartAt + editor->macros().CursorPos, 9);
 }

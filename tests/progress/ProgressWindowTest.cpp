@@ -37,8 +37,8 @@ public:
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() == CMessageEvent::eventType() && qobject_cast<CLumarDialogProgress*>(target)) {
-            const auto* m = static_cast<CMessageEvent*>(event);
+        if (event->type() == MessageEvent::eventType() && qobject_cast<CLumarDialogProgress*>(target)) {
+            const auto* m = static_cast<MessageEvent*>(event);
             if (m->message == WM_TRANSFER_PROGRESS) progress.push_back(m->wParam);
             if (m->message == WM_TRANSFER_DONE) ++done;
         }

@@ -176,7 +176,7 @@ TEST_F(MainWindow, WebLinkOpensTheAddressAndTheVersionTextDragsTheWindow) {
     click(*window, commandPoint(mw::kWebLink));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(mw::kWebAddress)));
-    EXPECT_EQ(window->hoverHitTest(window->mapToGlobal(QPoint(100, 550))), CSkinWindow::Zone::Caption);
+    EXPECT_EQ(window->hoverHitTest(window->mapToGlobal(QPoint(100, 550))), SkinWindow::Zone::Caption);
     // A caption lying on its command is clicked through to the command.
     EXPECT_EQ(window->clickHitTest({390, 60}), mw::kExport);
 }

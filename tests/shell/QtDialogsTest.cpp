@@ -116,7 +116,7 @@ TEST_F(QtDialogs, SpeakTheInterfaceLanguageAndFollowItsSwitchBothWays) {
 TEST(Translations, AMissingCatalogueIsReportedAndEnglishNeedsNone) {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    CTranslations translations(empty.path());
+    Translations translations(empty.path());
     EXPECT_FALSE(translations.apply("zh-CN"));
     EXPECT_EQ(translations.catalogueFor("zh-CN"), empty.filePath(QStringLiteral("qtbase_zh_CN.qm")));
     EXPECT_TRUE(translations.apply("en-US"));
@@ -125,7 +125,7 @@ TEST(Translations, AMissingCatalogueIsReportedAndEnglishNeedsNone) {
     EXPECT_EQ(translations.language(), "en-US");
     // The application's own catalogue is untouched.
     EXPECT_EQ(standardButton(nullptr, QMessageBox::Ok), QStringLiteral("确定"));
-    EXPECT_TRUE(QFileInfo::exists(CTranslations(CTranslations::defaultDirectory()).catalogueFor("zh-CN")));
+    EXPECT_TRUE(QFileInfo::exists(Translations(Translations::defaultDirectory()).catalogueFor("zh-CN")));
 }
 
 // Dark: the mean lightness of a picture, 0..255.

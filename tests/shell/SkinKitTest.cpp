@@ -20,11 +20,11 @@ namespace {
 using Message = std::tuple<uint32_t, uintptr_t, intptr_t>;
 
 // A window of the kit with a table of the test's own, drawn with the progress window's pictures.
-class KitWindow : public CSkinWindow {
+class KitWindow : public SkinWindow {
 public:
     KitWindow()
-        : CSkinWindow(*CLumarApp::instance(), 8,
-                      {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture}) {
+        : SkinWindow(*CLumarApp::instance(), 8,
+                     {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture}) {
         setupWindow();
     }
 
@@ -84,19 +84,19 @@ TEST_F(SkinKit, HoverHitTestAnswersClientCaptionAndTheSixPixelResizeZones) {
     const int h = pw::kSize.height;
     struct Case {
         QPoint point;
-        CSkinWindow::Zone zone;
+        SkinWindow::Zone zone;
     };
     const Case cases[] = {
-        {{110, 160}, CSkinWindow::Zone::Client},
-        {{50, 100}, CSkinWindow::Zone::Caption},  // over a label only
-        {{240, 160}, CSkinWindow::Zone::Caption}, // over an empty slot only
-        {{w - 6, 100}, CSkinWindow::Zone::Caption},
-        {{w - 5, 100}, CSkinWindow::Zone::RightEdge},
-        {{100, h - 6}, CSkinWindow::Zone::Caption},
-        {{100, h - 5}, CSkinWindow::Zone::BottomEdge},
-        {{w - 2, h - 2}, CSkinWindow::Zone::BottomRightCorner},
-        {{130, 160}, CSkinWindow::Zone::Client},  // right edge of A is inside B
-        {{200, 160}, CSkinWindow::Zone::Caption}, // right edge of B is outside it
+        {{110, 160}, SkinWindow::Zone::Client},
+        {{50, 100}, SkinWindow::Zone::Caption},  // over a label only
+        {{240, 160}, SkinWindow::Zone::Caption}, // over an empty slot only
+        {{w - 6, 100}, SkinWindow::Zone::Caption},
+        {{w - 5, 100}, SkinWindow::Zone::RightEdge},
+        {{100, h - 6}, SkinWindow::Zone::Caption},
+        {{100, h - 5}, SkinWindow::Zone::BottomEdge},
+        {{w - 2, h - 2}, SkinWindow::Zone::BottomRightCorner},
+        {{130, 160}, SkinWindow::Zone::Client},  // right edge of A is inside B
+        {{200, 160}, SkinWindow::Zone::Caption}, // right edge of B is outside it
     };
     for (const auto& c : cases) {
         EXPECT_EQ(window->hoverHitTest(window->mapToGlobal(c.point)), c.zone)
@@ -203,7 +203,7 @@ TEST_F(SkinKit, TheRightEdgeResizesWithinThePictureAndStaysGrabbable) {
     auto edgeGrabbable = [&] {
         const QPoint edge(window->width() - 2, 100);
         return window->mask().contains(edge) &&
-               window->hoverHitTest(window->mapToGlobal(edge)) == CSkinWindow::Zone::RightEdge;
+               window->hoverHitTest(window->mapToGlobal(edge)) == SkinWindow::Zone::RightEdge;
     };
     // Wider than the picture there would be nothing to see or to grab.
     dragRightEdge(40);
@@ -261,7 +261,7 @@ TEST(MessageSink, PostsToAClosedWindowAreDropped) {
     std::shared_ptr<TovikWindow> sink = window->messageSink();
     sink->post(WM_TRANSFER_PROGRESS, 1, 0); // still queued when the window goes
     window.reset();
-    EXPECT_FALSE(std::static_pointer_cast<CMessageSink>(sink)->attached());
+    EXPECT_FALSE(std::static_pointer_cast<MessageSink>(sink)->attached());
     std::thread worker([sink] {
         for (int i = 0; i < 100; ++i)
             sink->post(WM_TRANSFER_PROGRESS, static_cast<uintptr_t>(i), 0);

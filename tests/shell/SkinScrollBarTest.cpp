@@ -66,8 +66,8 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() != CMessageEvent::eventType()) return QWidget::event(e);
-        const auto* m = static_cast<CMessageEvent*>(e);
+        if (e->type() != MessageEvent::eventType()) return QWidget::event(e);
+        const auto* m = static_cast<MessageEvent*>(e);
         const int code = static_cast<int>(m->wParam & 0xffff);
         notifications.push_back(
             {m->message, code, static_cast<int16_t>((m->wParam >> 16) & 0xffff), m->lParam});

@@ -35,8 +35,8 @@ protected:
 };
 
 // Every window of the program, built as the program builds it.
-std::vector<std::unique_ptr<CSkinWindow>> everyWindow() {
-    std::vector<std::unique_ptr<CSkinWindow>> windows;
+std::vector<std::unique_ptr<SkinWindow>> everyWindow() {
+    std::vector<std::unique_ptr<SkinWindow>> windows;
     std::string error;
     EXPECT_TRUE(SelectVirtualKeyboard("", error)) << error;
     auto main = std::make_unique<CLumarDlg>(app().state(), app().device(), app());

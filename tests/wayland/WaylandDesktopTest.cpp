@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(WaylandDesktop, MainWindowMapsFramelessWithTheKeyColourTransparent) {
-    EXPECT_TRUE(CSkinWindow::isWaylandDesktop());
+    EXPECT_TRUE(SkinWindow::isWaylandDesktop());
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->size(), QSize(mw::kSize.width, mw::kSize.height));
     // A Wayland mask only limits input: the corners must be transparent pixels as well.
@@ -116,7 +116,7 @@ TEST_F(WaylandDesktop, MainWindowMapsFramelessWithTheKeyColourTransparent) {
 TEST_F(WaylandDesktop, AMoveTheCompositorRefusesIsToldNotDroppedSilently) {
     // Without a real pointer press the compositor has no input serial to move the window by.
     const QPoint version(20, 545); // the version text lies outside every control: the caption zone
-    ASSERT_EQ(window->hoverHitTest(window->mapToGlobal(version)), CSkinWindow::Zone::Caption);
+    ASSERT_EQ(window->hoverHitTest(window->mapToGlobal(version)), SkinWindow::Zone::Caption);
     const QPoint before = window->pos();
     mousePress(*window, version);
     mouseMove(*window, version + QPoint(40, 30), Qt::LeftButton);
@@ -185,7 +185,7 @@ TEST_F(WaylandDesktop, BacklightEditorAndFirmwareDialogMapAsChildrenOfTheMainWin
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&backlight));
     EXPECT_TRUE(childOf(backlight, *window));
     EXPECT_EQ(backlight.size(), backlight.backgroundPicture().size());
-    if (CSkinWindow::isWaylandDesktop()) {
+    if (SkinWindow::isWaylandDesktop()) {
         EXPECT_EQ(qAlpha(backlight.grab().toImage().pixel(0, 0)), 0);
     }
     screenshot(QStringLiteral("backlight-editor"));
@@ -207,7 +207,7 @@ TEST_F(WaylandDesktop, KeyEditorOpensOverTheMainWindowOnTheClickedKey) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     EXPECT_TRUE(childOf(editor, *window));
     EXPECT_EQ(editor.size(), editor.backgroundPicture().size());
-    if (CSkinWindow::isWaylandDesktop()) {
+    if (SkinWindow::isWaylandDesktop()) {
         EXPECT_EQ(qAlpha(editor.grab().toImage().pixel(0, 0)), 0);
     }
     screenshot(QStringLiteral("key-editor"));
