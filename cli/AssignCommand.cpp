@@ -3,7 +3,7 @@
 
 #include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
-#include "cli/FunctionSpec.h"
+#include "cli/FunctionArgument.h"
 #include "cli/KeyLookup.h"
 #include "cli/ProfileFiles.h"
 #include "cli/SlotCompare.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "cli/Closest.h"
-#include "cli/FunctionSpec.h"
+#include "cli/FunctionArgument.h"
 #include "model/FunctionText.h"
 #include "model/KeyCaptions.h"
 
@@ -125,7 +125,7 @@ std::optional<std::string> findKeyLabel(const AppState& state, std::string_view 
         const AssignKind kind = AppState::kindForHwCode(static_cast<int32_t>(hw));
         if (const FunctionItem* item = functionItem(kind, static_cast<int32_t>(hw))) {
             error = quoted + " is not a key but a function of the editor's pages: assign it as " +
-                    functionSpecOf(*item) + "; combinations, emulations and macros take keys only";
+                    functionArgumentOf(*item) + "; combinations, emulations and macros take keys only";
             return std::nullopt;
         }
     }

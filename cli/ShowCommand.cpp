@@ -3,7 +3,7 @@
 
 #include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
-#include "cli/FunctionSpec.h"
+#include "cli/FunctionArgument.h"
 #include "cli/MacroText.h"
 #include "cli/ProfileFiles.h"
 #include "model/FunctionText.h"
@@ -61,8 +61,8 @@ Json slotJson(const AppState& p, int32_t keyId, int32_t level) {
     j["mode"] = p.modes[slot];
     j["hwCode"] = p.hwCodes[slot];
     j["text"] = describeSlot(p, slot, kLanguage);
-    const auto spec = functionSpecOfSlot(p, slot);
-    j["function"] = spec ? Json(*spec) : Json(nullptr);
+    const auto argument = functionArgumentOfSlot(p, slot);
+    j["function"] = argument ? Json(*argument) : Json(nullptr);
     const ViewList& list = p.comboKeys[slot];
     switch (static_cast<AssignKind>(p.modes[slot])) {
     case AssignKind::Combo:

@@ -39,7 +39,7 @@ void releaseKeyboardOf(QWidget& window) {
     if (QWindow* handle = window.windowHandle()) handle->setKeyboardGrabEnabled(false);
 }
 
-CSkinControl fromSpec(const km::EditorControlRow& s) {
+CSkinControl controlFromRow(const km::EditorControlRow& s) {
     CSkinControl c;
     c.id = s.id;
     c.rect = s.rect;
@@ -152,8 +152,8 @@ QString CLumarDialogKeyMapSettings::titleText() const {
 void CLumarDialogKeyMapSettings::fillControls() {
     auto table = controls();
     std::size_t slot = 0;
-    for (const auto& spec : km::controls())
-        table[slot++] = fromSpec(spec);
+    for (const auto& row : km::controls())
+        table[slot++] = controlFromRow(row);
 }
 
 void CLumarDialogKeyMapSettings::createChildren() {

@@ -7,18 +7,18 @@ namespace tovik::layout::keymap {
 
 namespace {
 
-using Spec = EditorControlRow;
+using Row = EditorControlRow;
 
-constexpr Spec image(int id, Rect r, Look look = Look::Button) {
-    Spec s;
+constexpr Row image(int id, Rect r, Look look = Look::Button) {
+    Row s;
     s.id = id;
     s.rect = r;
     s.look = look;
     return s;
 }
 
-constexpr Spec label(int id, Rect r, const char* zh, const char* en, int font = 13, unsigned format = 1) {
-    Spec s;
+constexpr Row label(int id, Rect r, const char* zh, const char* en, int font = 13, unsigned format = 1) {
+    Row s;
     s.id = id;
     s.rect = r;
     s.zh = zh;
@@ -29,13 +29,13 @@ constexpr Spec label(int id, Rect r, const char* zh, const char* en, int font = 
     return s;
 }
 
-constexpr Spec leftLabel(int id, Rect r, const char* zh, const char* en) {
+constexpr Row leftLabel(int id, Rect r, const char* zh, const char* en) {
     return label(id, r, zh, en, 13, 0);
 }
 
 // "Stop Rec": green and hidden until a capture runs.
-constexpr Spec stopLabel(int id, Rect r) {
-    Spec s = label(id, r, "停止录制", "Stop Rec");
+constexpr Row stopLabel(int id, Rect r) {
+    Row s = label(id, r, "停止录制", "Stop Rec");
     s.textColor = kGreen;
     s.selectedTextColor = kGreen;
     s.textVisible = false;
@@ -43,13 +43,13 @@ constexpr Spec stopLabel(int id, Rect r) {
 }
 
 // A radio caption that turns green while its radio is chosen.
-constexpr Spec radioCaption(int id, Rect r, const char* zh, const char* en) {
-    Spec s = leftLabel(id, r, zh, en);
+constexpr Row radioCaption(int id, Rect r, const char* zh, const char* en) {
+    Row s = leftLabel(id, r, zh, en);
     s.selectedTextColor = kGreen;
     return s;
 }
 
-constexpr Spec frameLabel(int id, Rect r, const char* zh, const char* en) {
+constexpr Row frameLabel(int id, Rect r, const char* zh, const char* en) {
     return label(id, r, zh, en, 15, 1);
 }
 
@@ -84,11 +84,11 @@ constexpr std::array kPanes{
     PaneRow{3, 341, 9, {213, 114, 355, 127}, 14, false, kContentBar},
 };
 
-void addRows(std::vector<Spec>& out, int page) {
+void addRows(std::vector<Row>& out, int page) {
     for (const auto& pane : kPanes) {
         if (pane.page != page) continue;
         for (int k = 0; k < pane.rows; ++k) {
-            Spec s = image(pane.firstRow + k, rowRect(pane, k), Look::Row);
+            Row s = image(pane.firstRow + k, rowRect(pane, k), Look::Row);
             s.showsText = true;
             s.fontIndex = 11;
             // The rows under the keys box centre their text; every other row starts at the left.
@@ -98,7 +98,7 @@ void addRows(std::vector<Spec>& out, int page) {
     }
 }
 
-void addPage1(std::vector<Spec>& out) {
+void addPage1(std::vector<Row>& out) {
     out.push_back(image(kSingleRadio, {56, 112, 78, 134}, Look::Radio));
     out.push_back(image(kComboRadio, {230, 112, 252, 134}, Look::Radio));
     out.push_back(image(103, {45, 135, 160, 155}, Look::None));
@@ -114,7 +114,7 @@ void addPage1(std::vector<Spec>& out) {
     out.push_back(stopLabel(kStopSingleLabel, {68, 270, 185, 296}));
     out.push_back(label(156, {230, 270, 305, 294}, "新建", "New"));
     out.push_back(label(157, {310, 270, 386, 294}, "删除", "Delete"));
-    Spec chosen = label(kChosenKeyLabel, {50, 190, 184, 218}, nullptr, nullptr);
+    Row chosen = label(kChosenKeyLabel, {50, 190, 184, 218}, nullptr, nullptr);
     chosen.textColor = rgb(255, 190, 85); // the chosen key stands out from the captions
     out.push_back(chosen);
     out.push_back(label(kRecordComboLabel, {405, 270, 560, 294}, "开始录制", "Record"));
@@ -123,7 +123,7 @@ void addPage1(std::vector<Spec>& out) {
     out.push_back(leftLabel(162, {408, 150, 552, 170}, "录制框", "Record List"));
 }
 
-void addPage2(std::vector<Spec>& out) {
+void addPage2(std::vector<Row>& out) {
     out.push_back(image(kPlayTimes, {402, 105, 422, 125}, Look::Radio));
     out.push_back(image(kPlayHeld, {402, 134, 422, 154}, Look::Radio));
     out.push_back(image(kPlayToggle, {402, 165, 422, 185}, Look::Radio));
@@ -149,7 +149,7 @@ void addPage2(std::vector<Spec>& out) {
     out.push_back(leftLabel(271, {215, 115, 355, 131}, "录制框", "Record List"));
 }
 
-void addPage3(std::vector<Spec>& out) {
+void addPage3(std::vector<Row>& out) {
     out.push_back(image(301, {383, 110, 467, 140}, Look::Frame));
     out.push_back(image(kRecordEmu, {383, 150, 538, 176}));
     out.push_back(image(kNewEmu, {45, 258, 105, 288}));
@@ -194,15 +194,15 @@ constexpr std::array kMediaIcons{
     IconRow{418, {510, 255, 545, 292}, 117, "计算器", "Calculator", Glyph::Calculator},
 };
 
-Spec item(int id, Rect r, int value, Look look) {
-    Spec s = image(id, r, look);
+Row item(int id, Rect r, int value, Look look) {
+    Row s = image(id, r, look);
     s.value = value;
     return s;
 }
 
-void addPage4(std::vector<Spec>& out) {
+void addPage4(std::vector<Row>& out) {
     for (const auto& icon : kMediaIcons) {
-        Spec s = item(icon.id, icon.rect, icon.value, Look::Icon);
+        Row s = item(icon.id, icon.rect, icon.value, Look::Icon);
         s.tipZh = icon.tipZh;
         s.tipEn = icon.tipEn;
         s.glyph = icon.glyph;
@@ -228,7 +228,7 @@ constexpr std::array kMouseRows{
     TextRow{510, 134, 560, "滚轮后翻", "Wheel Down"}, TextRow{511, 199, 561, "左键双击", "Left Double Click"},
 };
 
-void addPage5(std::vector<Spec>& out) {
+void addPage5(std::vector<Row>& out) {
     for (std::size_t k = 0; k < kMouseRows.size(); ++k) {
         const int y = 114 + 17 * static_cast<int>(k);
         out.push_back(item(kMouseRows[k].id, {35, y, 300, y + 16}, kMouseRows[k].value, Look::Item));
@@ -274,7 +274,7 @@ constexpr std::array kOtherRows{
     OtherRow{{631, 146, 681, "背光暂停", "Backlight Pause"}, 3, 0},
 };
 
-void addPage6(std::vector<Spec>& out) {
+void addPage6(std::vector<Row>& out) {
     for (const auto& o : kOtherRows) {
         const auto& col = kOtherColumns[static_cast<std::size_t>(o.column)];
         const int y = 112 + 17 * o.k;
@@ -313,9 +313,9 @@ constexpr std::array kPowerRows{
              "Power"},
 };
 
-void addPage7(std::vector<Spec>& out) {
+void addPage7(std::vector<Row>& out) {
     for (const auto& p : kPowerRows) {
-        Spec s = item(p.icon.id, p.icon.rect, p.icon.value, Look::Power);
+        Row s = item(p.icon.id, p.icon.rect, p.icon.value, Look::Power);
         s.tipZh = p.icon.tipZh;
         s.tipEn = p.icon.tipEn;
         s.glyph = p.icon.glyph;
@@ -325,8 +325,8 @@ void addPage7(std::vector<Spec>& out) {
         out.push_back(label(p.labelId, p.labelRect, p.zh, p.en));
 }
 
-std::vector<Spec> buildTable() {
-    std::vector<Spec> out(kFrame.begin(), kFrame.end());
+std::vector<Row> buildTable() {
+    std::vector<Row> out(kFrame.begin(), kFrame.end());
     addPage1(out);
     addPage2(out);
     addPage3(out);
@@ -360,7 +360,7 @@ constexpr std::array<PageChildren, kPageCount> kPageChildren{{
 } // namespace
 
 std::span<const EditorControlRow> controls() {
-    static const std::vector<Spec> table = buildTable();
+    static const std::vector<Row> table = buildTable();
     return table;
 }
 

@@ -70,7 +70,7 @@ TEST_F(EditCommands, EveryKindOfFunctionIsAssignedAndShownInWords) {
         AssignKind kind;
         int32_t hw; // for the single-code kinds
         const char* text;
-        const char* spec; // what show gives back as FUNCTION
+        const char* argument; // what show gives back as FUNCTION
     };
     const Case cases[] = {
         {"F1", "top", "key:ESC", 2, AssignKind::Single, 1, "ESC", "key:ESC"},
@@ -109,7 +109,7 @@ TEST_F(EditCommands, EveryKindOfFunctionIsAssignedAndShownInWords) {
         const auto key = shown("p.prf")["layers"][c.layer][c.keyId - 1];
         EXPECT_EQ(key["key"], c.keyId) << args;
         EXPECT_EQ(key["text"], c.text) << args;
-        EXPECT_EQ(key["function"], c.spec) << args;
+        EXPECT_EQ(key["function"], c.argument) << args;
     }
     // The copies in the slots are the catalogue entries.
     const AppState p = load("p.prf");

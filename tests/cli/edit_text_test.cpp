@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "cli/EditCommands.h"
-#include "cli/FunctionSpec.h"
+#include "cli/FunctionArgument.h"
 #include "cli/KeyLookup.h"
 #include "cli/MacroText.h"
 

@@ -39,10 +39,10 @@ void applyAssignment(AppState& profile, int32_t keyId, int32_t level, const Assi
 // The word of a kind as FUNCTION and `show` write it: "key", "combo", … "none"; "mode N" outside.
 std::string kindKeyword(int32_t mode);
 // "media:mute" for a page item.
-std::string functionSpecOf(const FunctionItem& item);
+std::string functionArgumentOf(const FunctionItem& item);
 // The FUNCTION that gives the slot what it holds, or nothing when none does (a macro or
 // emulation the catalogue does not hold, a code no page item carries).
-std::optional<std::string> functionSpecOfSlot(const AppState& profile, int32_t slot);
+std::optional<std::string> functionArgumentOfSlot(const AppState& profile, int32_t slot);
 
 // The text of `tovikctl assign --list`.
 std::string functionList();

@@ -1,4 +1,4 @@
-#include "cli/FunctionSpec.h"
+#include "cli/FunctionArgument.h"
 
 #include <algorithm>
 #include <array>
@@ -139,21 +139,21 @@ std::vector<std::string> itemNames(AssignKind kind) {
 }
 
 // What a bare name (no "kind:") most likely meant: a page item or a key, by its name.
-std::optional<std::string> specForBareName(const AppState& profile, std::string_view text) {
+std::optional<std::string> argumentForBareName(const AppState& profile, std::string_view text) {
     std::vector<std::string> names;
-    std::vector<std::string> specs;
+    std::vector<std::string> arguments;
     for (const auto& item : functionItems()) {
         names.emplace_back(item.name);
-        specs.push_back(functionSpecOf(item));
+        arguments.push_back(functionArgumentOf(item));
     }
     for (const auto& name : keyLabelNames(profile, KeyUse::Key)) {
         names.push_back(name);
-        specs.push_back("key:" + name);
+        arguments.push_back("key:" + name);
     }
     const auto closest = closestName(names, text);
     if (!closest) return std::nullopt;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == *closest) return specs[i];
+        if (names[i] == *closest) return arguments[i];
     return std::nullopt;
 }
 
@@ -165,7 +165,7 @@ std::string kindKeyword(int32_t mode) {
     return "mode " + std::to_string(mode);
 }
 
-std::string functionSpecOf(const FunctionItem& item) {
+std::string functionArgumentOf(const FunctionItem& item) {
     return kindKeyword(static_cast<int32_t>(item.kind)) + ":" + std::string(item.name);
 }
 
@@ -184,11 +184,11 @@ std::optional<Assignment> parseFunction(const AppState& profile, std::string_vie
         std::optional<std::string> hint;
         std::string ignored;
         for (const auto& item : functionItems())
-            if (equalFolded(item.name, text)) hint = functionSpecOf(item);
+            if (equalFolded(item.name, text)) hint = functionArgumentOf(item);
         if (!hint) {
             if (const auto label = findKeyLabel(profile, text, KeyUse::Key, ignored)) hint = "key:" + *label;
         }
-        if (!hint) hint = specForBareName(profile, text);
+        if (!hint) hint = argumentForBareName(profile, text);
         error = "unknown function " + quoted(text) + didYouMean(hint) +
                 "; a function is key:NAME, combo:NAME+NAME…, macro:NAME, emulation:NAME, media:…, mouse:…, "
                 "function:…, power:…, none or default (see 'tovikctl assign --list')";
@@ -274,7 +274,7 @@ void applyAssignment(AppState& profile, int32_t keyId, int32_t level, const Assi
     }
 }
 
-std::optional<std::string> functionSpecOfSlot(const AppState& profile, int32_t slot) {
+std::optional<std::string> functionArgumentOfSlot(const AppState& profile, int32_t slot) {
     if (slot < 0 || slot >= kSlotCount) return std::nullopt;
     const int32_t mode = profile.modes[slot];
     const int32_t hw = profile.hwCodes[slot];
@@ -290,10 +290,10 @@ std::optional<std::string> functionSpecOfSlot(const AppState& profile, int32_t s
     }
     case AssignKind::Combo: {
         if (list.empty() || list.size() > kMaxComboKeys) return std::nullopt;
-        std::string spec = "combo:";
+        std::string argument = "combo:";
         for (std::size_t i = 0; i < list.size(); ++i)
-            spec += (i ? "+" : "") + list.items()[i];
-        return spec;
+            argument += (i ? "+" : "") + list.items()[i];
+        return argument;
     }
     case AssignKind::Macro:
         if (list.empty()) return std::nullopt;
@@ -303,7 +303,7 @@ std::optional<std::string> functionSpecOfSlot(const AppState& profile, int32_t s
         return prefixed("emulation:", catalogueNameOf(profile.predefinedEmus, list));
     default:
         if (const FunctionItem* item = functionItem(static_cast<AssignKind>(mode), hw))
-            return functionSpecOf(*item);
+            return functionArgumentOf(*item);
         return std::nullopt;
     }
 }
@@ -325,9 +325,9 @@ std::string functionList() {
             page = item.kind;
             text += "\n" + kindKeyword(static_cast<int32_t>(page)) + ":\n";
         }
-        std::string spec = functionSpecOf(item);
-        spec.resize(std::max<std::size_t>(spec.size() + 1, 32), ' ');
-        text += "  " + spec + std::string(item.english) + "\n";
+        std::string argument = functionArgumentOf(item);
+        argument.resize(std::max<std::size_t>(argument.size() + 1, 32), ' ');
+        text += "  " + argument + std::string(item.english) + "\n";
     }
     return text;
 }
