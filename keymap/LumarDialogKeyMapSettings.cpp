@@ -73,6 +73,9 @@ CLumarDialogKeyMapSettings::CLumarDialogKeyMapSettings(tovik::AppState& state, C
     services.message = showMessageBox;
     services.grabKeyboard = grabKeyboardOf;
     services.releaseKeyboard = releaseKeyboardOf;
+    services.keyboardShared = [] {
+        return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    };
     services.now = [] { return std::chrono::steady_clock::now(); };
 
     tooltip_ = new QLabel(this, Qt::ToolTip);
@@ -137,6 +140,11 @@ CLumarDialogKeyMapSettings::Capture CLumarDialogKeyMapSettings::capture() const 
 }
 
 QString CLumarDialogKeyMapSettings::titleText() const {
+    // While a capture runs where the keyboard cannot be taken from the desktop, the title says so.
+    if (capture() != Capture::None && services.keyboardShared && services.keyboardShared())
+        return state_.language == "en-US"
+                   ? QStringLiteral("Recording: shortcuts of the desktop may still act")
+                   : QString::fromUtf8("录制中：桌面的快捷键仍可能起作用");
     const int key = state_.currentKeyId;
     const auto keys = tovik::layout::main_window::keys();
     const QString name = key >= 1 && key <= static_cast<int>(keys.size())

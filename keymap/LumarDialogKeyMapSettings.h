@@ -32,6 +32,9 @@ public:
         // Takes the keyboard for a capture; false when another program holds it.
         std::function<bool(QWidget& window)> grabKeyboard;
         std::function<void(QWidget& window)> releaseKeyboard;
+        // Whether other programs still see the keys during a capture (Wayland: no client can take
+        // the keyboard from the others, so the desktop's shortcuts may still act).
+        std::function<bool()> keyboardShared;
         std::function<std::chrono::steady_clock::time_point()> now;
     };
 

@@ -357,6 +357,34 @@ TEST_F(KeyEditor, CancelCloseEscapeAndEnterNeverWrite) {
 
 // ---- Page 1 and capture ----------------------------------------------------------------------------
 
+TEST_F(KeyEditor, WhereTheKeyboardIsSharedTheTitleSaysShortcutsMayStillActDuringACapture) {
+    open();
+    const QString title = editor->titleText();
+    bool shared = false;
+    editor->services.keyboardShared = [&shared] { return shared; };
+    for (const char* language : {"zh-CN", "en-US"}) {
+        state().language = language;
+        const QString normal = editor->titleText();
+        const QString note = QString::fromUtf8(std::string(language) == "en-US"
+                                                   ? "Recording: shortcuts of the desktop may still act"
+                                                   : "录制中：桌面的快捷键仍可能起作用");
+        for (bool s : {false, true}) {
+            shared = s;
+            clickId(km::kRecordSingle);
+            ASSERT_EQ(editor->capture(), Capture::Single);
+            EXPECT_EQ(editor->titleText(), s ? note : normal) << language;
+            const auto& rect = editor->control(km::kTitle).rect;
+            const QFontMetrics metrics(app().fontEntry(editor->control(km::kTitle).fontIndex));
+            EXPECT_LE(metrics.horizontalAdvance(editor->titleText()), rect.width()) << language;
+            clickId(km::kRecordSingle); // any click stops the capture
+            EXPECT_EQ(editor->capture(), Capture::None);
+            EXPECT_EQ(editor->titleText(), normal);
+        }
+    }
+    state().language = "zh-CN";
+    EXPECT_EQ(editor->titleText(), title);
+}
+
 TEST_F(KeyEditor, SingleKeyCaptureChoosesTheLastKeyPressed) {
     state().modes[slotOf(kKeyA, 0)] = 0;
     open();
