@@ -38,19 +38,19 @@ fs::path workDir;
 }
 
 // A macro at the editor's limit: key presses and releases with a delay between every two.
-ViewList fullMacro(const AppState& s, int seed) {
+ViewList fullMacro(const AppState& s, int variant) {
     static const char* keys[] = {"A", "S", "D", "F", "Left CONTROL", "SPACEBAR", "ENTER", "F5"};
     ViewList m;
     m.SizeOfView = 7;
     for (int i = 0; i < kRecordedMacroLimit; ++i) {
         if (i % 2 == 1) {
-            m.append(delayLabel((i * 37 + seed) % 900));
+            m.append(delayLabel((i * 37 + variant) % 900));
             continue;
         }
-        const std::string key = keys[(i / 4 + seed) % std::size(keys)];
+        const std::string key = keys[(i / 4 + variant) % std::size(keys)];
         m.append(key + std::string((i / 2) % 2 ? kReleaseSuffix : kPressSuffix));
     }
-    m.Cycles = 1 + seed % 5;
+    m.Cycles = 1 + variant % 5;
     (void)s;
     return m;
 }
