@@ -20,6 +20,7 @@ declare -A allowed=(
   [hwi]=""
   [cli]="device_ops model xml hwi"
   [resources]="skin"
+  [screenshots]="shell keymap backlight firmware progress skin device_ops model hwi"
 )
 
 arrows=$(for from in "${!allowed[@]}"; do
