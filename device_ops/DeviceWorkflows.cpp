@@ -71,10 +71,11 @@ std::optional<std::vector<int32_t>> keyArrayForSlot(const AppState& state, int32
     };
     switch (static_cast<AssignKind>(mode)) {
     case AssignKind::Combo:
-        a = {kArrayNormal, n};
+        a = {kArrayNormal, n}; // in the order of hwi::normal_at
         appendValues();
         break;
     case AssignKind::Macro:
+        // In the order of hwi::macro_at.
         a = {kArrayMacro,
              list.PlayMode,
              list.PlayMode == 0 ? list.Cycles : 0,
@@ -84,7 +85,7 @@ std::optional<std::vector<int32_t>> keyArrayForSlot(const AppState& state, int32
         appendValues();
         break;
     case AssignKind::Emulation:
-        a = {kArrayContinuous, list.Delay, n};
+        a = {kArrayContinuous, list.Delay, n}; // in the order of hwi::continuous_at
         appendValues();
         break;
     default:
@@ -110,19 +111,20 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
     };
 
     int32_t& mode = state.modes[slot];
-    switch (at(0)) {
+    switch (at(hwi::kSelectorAt)) {
     case kArrayNormal: {
-        const int32_t n = at(1);
+        using namespace hwi::normal_at;
+        const int32_t n = at(kCount);
         if (n == 1) {
-            state.hwCodes[slot] = at(2);
-            mode = static_cast<int32_t>(kindOfReadCode(at(2)));
-        } else if (n == 2 && at(2) == kLeftClickHw && at(3) == kLeftClickHw) {
+            state.hwCodes[slot] = at(kCodes);
+            mode = static_cast<int32_t>(kindOfReadCode(at(kCodes)));
+        } else if (n == 2 && at(kCodes) == kLeftClickHw && at(kCodes + 1) == kLeftClickHw) {
             mode = static_cast<int32_t>(AssignKind::Mouse);
             state.hwCodes[slot] = kDoubleClickHwCode;
-        } else if (const int32_t codes = count(1, 2, 1); codes > 0) {
+        } else if (const int32_t codes = count(kCount, kCodes, 1); codes > 0) {
             ViewList list = newList(6);
             for (int32_t i = 0; i < codes; ++i)
-                list.append(state.labelForHwCode(at(2 + i)));
+                list.append(state.labelForHwCode(at(kCodes + static_cast<std::size_t>(i))));
             mode = static_cast<int32_t>(AssignKind::Combo);
             state.comboKeys[slot].assign(list);
         } else {
@@ -131,38 +133,42 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
         break;
     }
     case kArrayContinuous: {
-        const int32_t n = count(2, 3, 1);
+        using namespace hwi::continuous_at;
+        const int32_t n = count(kCount, kCodes, 1);
         if (n == 0) {
             mode = static_cast<int32_t>(AssignKind::NotSet);
             break;
         }
         ViewList list = newList(9);
-        list.Delay = at(1);
+        list.Delay = at(kInterval);
         for (int32_t i = 0; i < n; ++i)
-            list.append(state.labelForHwCode(at(3 + i)));
+            list.append(state.labelForHwCode(at(kCodes + static_cast<std::size_t>(i))));
         mode = static_cast<int32_t>(AssignKind::Emulation);
         state.comboKeys[slot].assign(list);
         break;
     }
     case kArrayMacro: {
-        const bool stepDelays = at(3) != 0;
-        const int32_t n = count(5, 6, stepDelays ? 2 : 1);
+        using namespace hwi::macro_at;
+        const bool stepDelays = at(kStepDelayFlag) != 0;
+        const int32_t n = count(kCount, kSteps, stepDelays ? 2 : 1);
         if (n == 0) {
             mode = static_cast<int32_t>(AssignKind::NotSet);
             break;
         }
         ViewList list = newList(9);
-        list.PlayMode = at(1);
-        list.Cycles = at(2);
+        list.PlayMode = at(kPlayMode);
+        list.Cycles = at(kCycles);
         list.IsAutoInterval = !stepDelays;
-        list.Delay = at(4);
+        list.Delay = at(kInterval);
         for (int32_t i = 0; i < n; ++i) {
+            const auto step = static_cast<std::size_t>(i);
             if (!stepDelays) {
-                list.append(state.labelForHwCode(at(6 + i)));
+                list.append(state.labelForHwCode(at(kSteps + step)));
                 continue;
             }
-            if (i > 0) list.append(delayLabel(at(5 + 2 * i)));
-            list.append(state.labelForHwCode(at(6 + 2 * i)));
+            // Each step but the first is preceded by the delay after the step before it.
+            if (i > 0) list.append(delayLabel(at(kSteps + 2 * step - 1)));
+            list.append(state.labelForHwCode(at(kSteps + 2 * step)));
         }
         mode = static_cast<int32_t>(AssignKind::Macro);
         state.comboKeys[slot].assign(list);

@@ -28,22 +28,25 @@ std::optional<KeyRefusal> refusalOf(const AppState& state, int32_t slot) {
         }
     }
     const std::vector<int32_t>& a = *array;
-    switch (a[0]) {
+    switch (a[kSelectorAt]) {
     case kArrayNormal:
-        if (static_cast<std::size_t>(a[1]) > kMaxNormalCodes)
-            return KeyRefusal{0, 0, RefusalReason::TooManyComboCodes, a[1], kMaxNormalCodes};
+        if (static_cast<std::size_t>(a[normal_at::kCount]) > kMaxNormalCodes)
+            return KeyRefusal{0, 0, RefusalReason::TooManyComboCodes, a[normal_at::kCount], kMaxNormalCodes};
         break;
     case kArrayContinuous:
-        if (static_cast<std::size_t>(a[2]) > kMaxContinuousCodes)
-            return KeyRefusal{0, 0, RefusalReason::TooManyEmulationCodes, a[2], kMaxContinuousCodes};
+        if (static_cast<std::size_t>(a[continuous_at::kCount]) > kMaxContinuousCodes)
+            return KeyRefusal{0, 0, RefusalReason::TooManyEmulationCodes, a[continuous_at::kCount],
+                              kMaxContinuousCodes};
         break;
-    case kArrayMacro:
-        if (a[1] < 0 || a[1] >= kMacroPlayModes)
-            return KeyRefusal{0, 0, RefusalReason::UnknownMacroPlayMode, a[1], kMacroPlayModes};
-        if (static_cast<std::size_t>(a[5]) > maxMacroSteps(a[3] != 0))
-            return KeyRefusal{0, 0, RefusalReason::MacroTooLong, a[5],
-                              static_cast<int64_t>(maxMacroSteps(a[3] != 0))};
+    case kArrayMacro: {
+        const int32_t playMode = a[macro_at::kPlayMode];
+        if (playMode < 0 || playMode >= kMacroPlayModes)
+            return KeyRefusal{0, 0, RefusalReason::UnknownMacroPlayMode, playMode, kMacroPlayModes};
+        const auto limit = static_cast<int64_t>(maxMacroSteps(a[macro_at::kStepDelayFlag] != 0));
+        if (a[macro_at::kCount] > limit)
+            return KeyRefusal{0, 0, RefusalReason::MacroTooLong, a[macro_at::kCount], limit};
         break;
+    }
     default:
         break;
     }

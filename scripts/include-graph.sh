@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The include graph between the code's folders, from the include lines (written from the repository
 # root, so every arrow shows): prints "from -> to (count)" for each arrow, and with --check fails on
-# an arrow the layout does not allow, which would point up.
+# an arrow the layout does not allow, which would point up, and on a private header of the device
+# library (hwi/src/) included from outside hwi/. With --rules prints what each folder may include, as
+# the README's layout section shows it (a test keeps the two the same).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,15 @@ declare -A allowed=(
   [screenshots]="shell keymap backlight firmware progress skin device_ops model hwi"
 )
 
+if [ "${1:-}" = "--rules" ]; then
+  for from in $(printf '%s\n' "${!allowed[@]}" | sort); do
+    to=
+    [ -z "${allowed[$from]}" ] || to=$(printf '%s\n' ${allowed[$from]} | sort | sed 's|$|/|' | paste -sd' ' -)
+    printf -- '- `%s/` -> %s\n' "$from" "${to:-nothing of the project}"
+  done
+  exit 0
+fi
+
 arrows=$(for from in "${!allowed[@]}"; do
   [ -d "$from" ] || continue
   grep -rhoE '^#include "[A-Za-z_]+/' --include='*.cpp' --include='*.h' "$from" |
@@ -40,4 +51,12 @@ while read -r from _ to _; do
     *) echo "not allowed: $from -> $to" >&2; bad=1 ;;
   esac
 done <<< "$arrows"
+private=$(for from in "${!allowed[@]}"; do
+  [ "$from" = hwi ] || [ ! -d "$from" ] || grep -rlE '^#include "hwi/src/' --include='*.cpp' --include='*.h' "$from" || true
+done)
+if [ -n "$private" ]; then
+  echo "private device library headers (hwi/src/) included from outside hwi/, in:" >&2
+  printf '  %s\n' $private >&2
+  bad=1
+fi
 exit $bad

@@ -17,9 +17,10 @@ using tovik::hwi::kArrayContinuous;
 using tovik::hwi::kArrayMacro;
 using tovik::hwi::kArrayNormal;
 
-constexpr std::size_t kNormalCodesAt = 2;
-constexpr std::size_t kContinuousCodesAt = 3;
-constexpr std::size_t kMacroStepsAt = 6;
+namespace normal_at = tovik::hwi::normal_at;
+namespace continuous_at = tovik::hwi::continuous_at;
+namespace macro_at = tovik::hwi::macro_at;
+using tovik::hwi::kSelectorAt;
 
 // A count from the array, checked against the limit of its kind and the array's length.
 std::optional<std::size_t> checkedCount(int32_t count, std::size_t limit) {
@@ -28,51 +29,51 @@ std::optional<std::size_t> checkedCount(int32_t count, std::size_t limit) {
 }
 
 std::unique_ptr<CKeyDefine> buildNormal(std::span<const int32_t> a, int key, int layer) {
-    if (a.size() < kNormalCodesAt) return nullptr;
-    const auto n = checkedCount(a[1], CNormalKeyDefine::kMaxCodes);
-    if (!n || a.size() < kNormalCodesAt + *n) return nullptr;
+    if (a.size() < normal_at::kCodes) return nullptr;
+    const auto n = checkedCount(a[normal_at::kCount], CNormalKeyDefine::kMaxCodes);
+    if (!n || a.size() < normal_at::kCodes + *n) return nullptr;
     auto definition = std::make_unique<CNormalKeyDefine>(key, layer);
-    definition->codes.assign(a.begin() + kNormalCodesAt, a.begin() + kNormalCodesAt + *n);
+    definition->codes.assign(a.begin() + normal_at::kCodes, a.begin() + normal_at::kCodes + *n);
     return definition;
 }
 
 std::unique_ptr<CKeyDefine> buildContinuous(std::span<const int32_t> a, int key, int layer) {
-    if (a.size() < kContinuousCodesAt) return nullptr;
-    const auto n = checkedCount(a[2], CContinousKeyDefine::kMaxCodes);
-    if (!n || a.size() < kContinuousCodesAt + *n) return nullptr;
+    if (a.size() < continuous_at::kCodes) return nullptr;
+    const auto n = checkedCount(a[continuous_at::kCount], CContinousKeyDefine::kMaxCodes);
+    if (!n || a.size() < continuous_at::kCodes + *n) return nullptr;
     auto definition = std::make_unique<CContinousKeyDefine>(key, layer);
-    definition->interval = a[1];
-    definition->codes.assign(a.begin() + kContinuousCodesAt, a.begin() + kContinuousCodesAt + *n);
+    definition->interval = a[continuous_at::kInterval];
+    definition->codes.assign(a.begin() + continuous_at::kCodes, a.begin() + continuous_at::kCodes + *n);
     return definition;
 }
 
-// Values that follow element 5 for n steps.
+// Values that follow the count for n steps.
 std::size_t macroValueCount(std::size_t steps, bool withDelays) {
     return withDelays && steps > 0 ? 2 * steps - 1 : steps;
 }
 
 std::unique_ptr<CKeyDefine> buildMacro(std::span<const int32_t> a, int key, int layer) {
-    if (a.size() < kMacroStepsAt) return nullptr;
-    const int32_t mode = a[1];
-    const int32_t flag = a[3];
+    if (a.size() < macro_at::kSteps) return nullptr;
+    const int32_t mode = a[macro_at::kPlayMode];
+    const int32_t flag = a[macro_at::kStepDelayFlag];
     if (mode < 0 || mode >= kMacroPlayModeCount || (flag != 0 && flag != 1)) return nullptr;
     const bool withDelays = flag == 1;
     // The longest step list whose stream length still fits the record's two length bytes.
     const std::size_t maxSteps =
         withDelays ? (CMacroKeyDefine::kMaxStreamLength + 3) / 4 : CMacroKeyDefine::kMaxStreamLength;
-    const auto n = checkedCount(a[5], maxSteps);
-    if (!n || a.size() < kMacroStepsAt + macroValueCount(*n, withDelays)) return nullptr;
+    const auto n = checkedCount(a[macro_at::kCount], maxSteps);
+    if (!n || a.size() < macro_at::kSteps + macroValueCount(*n, withDelays)) return nullptr;
 
     auto definition = std::make_unique<CMacroKeyDefine>(key, layer, kMacroTypeFirst + mode);
-    definition->cycles = a[2];
+    definition->cycles = a[macro_at::kCycles];
     definition->hasStepDelays = flag;
-    definition->interval = a[4];
+    definition->interval = a[macro_at::kInterval];
     definition->codes.assign(*n, 0);
     definition->delays.assign(*n, 0);
     const std::size_t stride = withDelays ? 2 : 1;
     for (std::size_t i = 0; i < *n; ++i) {
-        definition->codes[i] = a[kMacroStepsAt + stride * i];
-        if (withDelays && i + 1 < *n) definition->delays[i] = a[kMacroStepsAt + stride * i + 1];
+        definition->codes[i] = a[macro_at::kSteps + stride * i];
+        if (withDelays && i + 1 < *n) definition->delays[i] = a[macro_at::kSteps + stride * i + 1];
     }
     return definition;
 }
@@ -80,20 +81,20 @@ std::unique_ptr<CKeyDefine> buildMacro(std::span<const int32_t> a, int key, int 
 // Each writer returns false, with `out` untouched, when the definition does not fit it.
 bool writeNormal(const CKeyDefine& d, std::span<int32_t> out) {
     const auto& normal = static_cast<const CNormalKeyDefine&>(d);
-    if (out.size() < kNormalCodesAt + normal.codes.size()) return false;
-    out[0] = kArrayNormal;
-    out[1] = static_cast<int32_t>(normal.codes.size());
-    std::copy(normal.codes.begin(), normal.codes.end(), out.begin() + kNormalCodesAt);
+    if (out.size() < normal_at::kCodes + normal.codes.size()) return false;
+    out[kSelectorAt] = kArrayNormal;
+    out[normal_at::kCount] = static_cast<int32_t>(normal.codes.size());
+    std::copy(normal.codes.begin(), normal.codes.end(), out.begin() + normal_at::kCodes);
     return true;
 }
 
 bool writeContinuous(const CKeyDefine& d, std::span<int32_t> out) {
     const auto& continuous = static_cast<const CContinousKeyDefine&>(d);
-    if (out.size() < kContinuousCodesAt + continuous.codes.size()) return false;
-    out[0] = kArrayContinuous;
-    out[1] = continuous.interval;
-    out[2] = static_cast<int32_t>(continuous.codes.size());
-    std::copy(continuous.codes.begin(), continuous.codes.end(), out.begin() + kContinuousCodesAt);
+    if (out.size() < continuous_at::kCodes + continuous.codes.size()) return false;
+    out[kSelectorAt] = kArrayContinuous;
+    out[continuous_at::kInterval] = continuous.interval;
+    out[continuous_at::kCount] = static_cast<int32_t>(continuous.codes.size());
+    std::copy(continuous.codes.begin(), continuous.codes.end(), out.begin() + continuous_at::kCodes);
     return true;
 }
 
@@ -101,14 +102,14 @@ bool writeMacro(const CKeyDefine& d, std::span<int32_t> out) {
     const auto& macro = static_cast<const CMacroKeyDefine&>(d);
     const bool withDelays = macro.hasStepDelays == 1;
     const std::size_t steps = macro.codes.size();
-    if (out.size() < kMacroStepsAt + macroValueCount(steps, withDelays)) return false;
-    out[0] = kArrayMacro;
-    out[1] = macro.defineType - kMacroTypeFirst;
-    out[2] = macro.cycles;
-    out[3] = macro.hasStepDelays;
-    out[4] = macro.interval;
-    out[5] = static_cast<int32_t>(steps);
-    std::size_t at = kMacroStepsAt;
+    if (out.size() < macro_at::kSteps + macroValueCount(steps, withDelays)) return false;
+    out[kSelectorAt] = kArrayMacro;
+    out[macro_at::kPlayMode] = macro.defineType - kMacroTypeFirst;
+    out[macro_at::kCycles] = macro.cycles;
+    out[macro_at::kStepDelayFlag] = macro.hasStepDelays;
+    out[macro_at::kInterval] = macro.interval;
+    out[macro_at::kCount] = static_cast<int32_t>(steps);
+    std::size_t at = macro_at::kSteps;
     for (std::size_t i = 0; i < steps; ++i) {
         out[at++] = macro.codes[i];
         if (withDelays && i + 1 < steps) out[at++] = macro.delays[i];
@@ -189,7 +190,7 @@ bool CLumarHWI::prepare() {
 bool CLumarHWI::setKeyConfiguration(int layer, int key, std::span<const int32_t> definition) {
     if (!isOpen() || !validKey(layer, key) || definition.empty()) return false;
     const auto kind = std::find_if(std::begin(kArrayKinds), std::end(kArrayKinds),
-                                   [&](const ArrayKind& k) { return k.selector == definition[0]; });
+                                   [&](const ArrayKind& k) { return k.selector == definition[kSelectorAt]; });
     if (kind == std::end(kArrayKinds)) return false;
     auto built = kind->build(definition, key, layer + 1);
     return built && keyboard->setKey(std::move(built));
@@ -199,9 +200,9 @@ bool CLumarHWI::getKeyConfiguration(int layer, int key, std::span<int32_t> defin
     if (!isOpen() || !validKey(layer, key)) return false;
     const CKeyDefine* stored = keyboard->key(slotOf(layer, key));
     if (!stored) {
-        if (definition.size() < kNormalCodesAt) return false;
-        definition[0] = kArrayNormal;
-        definition[1] = 0;
+        if (definition.size() < normal_at::kCodes) return false;
+        definition[kSelectorAt] = kArrayNormal;
+        definition[normal_at::kCount] = 0;
         return true;
     }
     for (const ArrayKind& kind : kArrayKinds)
