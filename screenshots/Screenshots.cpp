@@ -23,8 +23,10 @@
 #include "firmware/LumarDialogFirmwareUpdate.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/AppState.h"
+#include "progress/LumarDialogProgress.h"
 #include "shell/LumarApp.h"
 #include "shell/LumarDlg.h"
+#include "skin/KeyMapLayout.h"
 #include "skin/MainWindowLayout.h"
 
 namespace mw = tovik::layout::main_window;
@@ -79,7 +81,21 @@ struct EditorShot {
     int32_t mode;
     int32_t hwCode;
     std::function<tovik::ViewList()> content;
+    // What the user does in the editor before the picture is taken.
+    std::function<void(CLumarDialogKeyMapSettings&)> act = {};
 };
+
+tovik::ViewList exampleMacro() {
+    return listOf({"H  ↓↓", "[35 ms]", "H  ↑↑", "[60 ms]", "I  ↓↓", "[30 ms]", "I  ↑↑"}, 7);
+}
+
+// A recording under way, as after a click on Record; the keyboard is not really taken.
+void startRecording(CLumarDialogKeyMapSettings& editor) {
+    editor.services.grabKeyboard = [](QWidget&) { return true; };
+    editor.services.releaseKeyboard = [](QWidget&) {};
+    editor.services.keyboardShared = [] { return false; };
+    editor.dispatchCommand(tovik::layout::keymap::kRecordMacro);
+}
 
 const std::vector<EditorShot>& editorShots() {
     static const std::vector<EditorShot> shots = {
@@ -88,9 +104,11 @@ const std::vector<EditorShot>& editorShots() {
          [] {
              return listOf({"Left CONTROL", "C"}, 5);
          }},
-        {"keymap-macro", 3, 0,
-         [] {
-             return listOf({"H  ↓↓", "[35 ms]", "H  ↑↑", "[60 ms]", "I  ↓↓", "[30 ms]", "I  ↑↑"}, 7);
+        {"keymap-macro", 3, 0, exampleMacro},
+        {"keymap-macro-recording", 3, 0, exampleMacro, startRecording},
+        {"keymap-rename", 3, 0, exampleMacro,
+         [](CLumarDialogKeyMapSettings& editor) {
+             editor.dispatchCommand(tovik::layout::keymap::kNewMacro);
          }},
         {"keymap-emulation", 4, 0,
          [] {
@@ -103,6 +121,16 @@ const std::vector<EditorShot>& editorShots() {
     };
     return shots;
 }
+
+// The progress window as a transfer shows it, without a transfer running.
+class StillProgressWindow : public CLumarDialogProgress {
+public:
+    using CLumarDialogProgress::CLumarDialogProgress;
+    void prepare(int value) {
+        setupWindow();
+        progress = value;
+    }
+};
 
 struct Shot {
     std::string name;
@@ -136,6 +164,10 @@ std::vector<Shot> shots() {
                            state.hwCodes[slot] = shot.hwCode;
                            state.comboKeys[slot] = shot.content ? shot.content() : tovik::ViewList{};
                            CLumarDialogKeyMapSettings editor(state, app.device(), app, &main);
+                           if (shot.act) {
+                               editor.show();
+                               shot.act(editor);
+                           }
                            const bool saved = save(editor, path);
                            editor.reject();
                            return saved;
@@ -147,6 +179,12 @@ std::vector<Shot> shots() {
                    }});
     all.push_back({"firmware", [](CLumarApp& app, CLumarDlg& main, const QString& path) {
                        CLumarDialogFirmwareUpdate window(app.state(), app.device(), app, &main);
+                       return save(window, path);
+                   }});
+    all.push_back({"progress", [](CLumarApp& app, CLumarDlg& main, const QString& path) {
+                       // A key write a little past half way.
+                       StillProgressWindow window(app.state(), app, &main);
+                       window.prepare(60);
                        return save(window, path);
                    }});
     return all;

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libcli11-dev nlohmann-json3-dev
   help2man
+  # The user's manual: cmark-gfm makes it into HTML, xdg-open shows it in the desktop's browser.
+  cmark-gfm xdg-utils
   clang libclang-rt-14-dev clang-format
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick

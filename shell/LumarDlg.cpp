@@ -25,6 +25,7 @@
 #include "progress/LumarDialogProgress.h"
 #include "shell/DeviceMonitor.h"
 #include "shell/KeyTooltip.h"
+#include "shell/ManualLocation.h"
 #include "shell/RecoveryProfile.h"
 #include "skin/MainWindowLayout.h"
 #include "skin/MessageBox.h"
@@ -113,6 +114,7 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, SkinResources& r
     services.message = showMessageBox;
     services.chooseProfilePath = chooseProfileFile;
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    services.programFolder = [] { return QCoreApplication::applicationDirPath(); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.ask = askQuestion;
     hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
@@ -352,23 +354,24 @@ void CLumarDlg::switchLayer() {
     update();
 }
 
-QString CLumarDlg::helpPath() const {
-    const QString name =
-        language() == "en-US" ? QStringLiteral("TovikEN.chm") : QStringLiteral("TovikCN.chm");
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+tovik::help::ManualLocation CLumarDlg::helpLocation() const {
+    return tovik::help::findManual(services.programFolder(), language());
 }
 
 void CLumarDlg::showHelp() {
-    const QString path = helpPath();
-    if (!QFileInfo(path).isFile()) {
-        services.message(this, text("找不到帮助文档：", "Help document not found: ") +
-                                   QDir::toNativeSeparators(path));
+    const auto manual = helpLocation();
+    if (manual.found.isEmpty()) {
+        QStringList places;
+        for (const QString& place : manual.tried)
+            places << QDir::toNativeSeparators(place);
+        services.message(this, text("找不到帮助文档。已查找：\n", "Help document not found. Looked for:\n") +
+                                   places.join(u'\n'));
         return;
     }
-    if (!services.openUrl(QUrl::fromLocalFile(path))) {
+    if (!services.openUrl(QUrl::fromLocalFile(manual.found))) {
         services.message(this, text("无法打开帮助文档，请用能阅读它的程序打开：\n",
                                     "Cannot open the help document. Please open it with a viewer:\n") +
-                                   QDir::toNativeSeparators(path));
+                                   QDir::toNativeSeparators(manual.found));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
 #include "model/ConfigurationHistory.h"
+#include "shell/ManualLocation.h"
 #include "skin/SkinWindow.h"
 #include "skin/TransferEnd.h"
 
@@ -43,6 +44,8 @@ public:
         // The profile file dialog; an empty path when cancelled.
         std::function<QString(bool save)> chooseProfilePath;
         std::function<bool(const QUrl& url)> openUrl;
+        // The folder of the program's own file, where the help is looked for first.
+        std::function<QString()> programFolder;
         std::function<bool()> trayAvailable;
         // A question with its buttons; the index of the one chosen, -1 when the box was closed.
         std::function<int(QWidget* parent, const QString& text, const QStringList& buttons)> ask;
@@ -59,8 +62,9 @@ public:
 
     // The texts the window shows for an open failure, in both languages.
     static QString openFailureText(tovik::hwi::OpenError error);
-    // The help document for the current language, in the program's directory.
-    QString helpPath() const;
+    // The manual for the current language (the other language's when it is missing), and where it
+    // was looked for.
+    tovik::help::ManualLocation helpLocation() const;
 
     // Runs a transfer through the progress window and reports its end; nullopt when no progress window
     // is connected yet.

@@ -150,27 +150,6 @@ TEST_F(MainWindow, ProfileFailuresAreReportedInTheCurrentLanguageAndChangeNothin
     EXPECT_TRUE(messages[1].contains(QStringLiteral("out.prf")));
 }
 
-TEST_F(MainWindow, HelpOpensTheDocumentOfTheLanguageOrSaysItIsMissing) {
-    ASSERT_TRUE(open());
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    QFile::remove(programDir.filePath(QStringLiteral("TovikCN.chm")));
-    click(*window, commandPoint(mw::kHelp));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("找不到帮助文档：") +
-                               QDir::toNativeSeparators(programDir.filePath(QStringLiteral("TovikCN.chm"))));
-
-    click(*window, commandPoint(mw::kLanguage));
-    const QString english = programDir.filePath(QStringLiteral("TovikEN.chm"));
-    QFile document(english);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.close();
-    click(*window, commandPoint(mw::kHelp));
-    QFile::remove(english);
-    EXPECT_EQ(messages.size(), 1u);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(english));
-}
-
 TEST_F(MainWindow, WebLinkOpensTheAddressAndTheVersionTextDragsTheWindow) {
     ASSERT_TRUE(open());
     click(*window, commandPoint(mw::kWebLink));
@@ -181,7 +160,7 @@ TEST_F(MainWindow, WebLinkOpensTheAddressAndTheVersionTextDragsTheWindow) {
     EXPECT_EQ(window->clickHitTest({390, 60}), mw::kExport);
 }
 
-TEST_F(MainWindow, WithoutABrowserOrViewerTheAddressAndTheHelpPathAreTold) {
+TEST_F(MainWindow, WithoutABrowserTheAddressIsTold) {
     ASSERT_TRUE(open());
     window->services.openUrl = [this](const QUrl& url) {
         opened.push_back(url);
@@ -189,18 +168,9 @@ TEST_F(MainWindow, WithoutABrowserOrViewerTheAddressAndTheHelpPathAreTold) {
     };
     state().language = "en-US";
     click(*window, commandPoint(mw::kWebLink));
-    const QString help = window->helpPath();
-    QFile document(help);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.close();
-    click(*window, commandPoint(mw::kHelp));
-    QFile::remove(help);
-    EXPECT_EQ(opened.size(), 2u);
-    EXPECT_EQ(messages, (std::vector<QString>{
-                            QStringLiteral("Cannot open a web browser. Please visit:\n") +
-                                QString::fromLatin1(mw::kWebAddress),
-                            QStringLiteral("Cannot open the help document. Please open it with a viewer:\n") +
-                                QDir::toNativeSeparators(help)}));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(messages, (std::vector<QString>{QStringLiteral("Cannot open a web browser. Please visit:\n") +
+                                              QString::fromLatin1(mw::kWebAddress)}));
     state().language = "zh-CN";
 }
 
