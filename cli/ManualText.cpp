@@ -45,7 +45,8 @@ void addManualFlag(CLI::App& app) {
            "--help-man",
            [&app] {
                std::string text = app.help();
-               for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+               for (const CLI::App* command :
+                    app.get_subcommands([](const CLI::App* c) { return !c->get_group().empty(); }))
                    text += commandSection(*command);
                std::fwrite(text.data(), 1, text.size(), stdout);
                throw CLI::Success();
