@@ -228,19 +228,24 @@ Answer answer(const CLI::App& app, std::vector<std::string> typed) {
     // The command is the first word that is no global option or its value.
     const CLI::App* command = nullptr;
     std::size_t i = 0;
+    const auto commandNamed = [&app](const std::string& word) -> const CLI::App* {
+        for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; }))
+            if (c->get_name() == word && visible(c)) return c;
+        return nullptr;
+    };
     for (; i < typed.size() && !command; ++i) {
         if (typed[i].size() > 1 && typed[i][0] == '-') {
             const CLI::Option* option = optionNamed(app, typed[i]);
-            // --virtual-keyboard takes its options only after '='.
-            if (takesValue(option, typed[i]) && option->get_expected_max() == 1 &&
-                option->get_expected_min() == 1) {
-                if (i + 1 == typed.size()) return {true, {}};
-                ++i;
-            }
+            if (!option || option->get_expected_max() == 0 || typed[i].find('=') != std::string::npos)
+                continue;
+            // The current word is the option's value.
+            if (i + 1 == typed.size()) return {option->get_type_name() == "FILE", {}};
+            // An option whose value may be left out (--virtual-keyboard) takes the next word unless it
+            // is a command, as the parser does.
+            if (option->get_expected_min() > 0 || !commandNamed(typed[i + 1])) ++i;
             continue;
         }
-        for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; }))
-            if (c->get_name() == typed[i] && visible(c)) command = c;
+        command = commandNamed(typed[i]);
         if (!command) return {};
     }
     Answer a;
