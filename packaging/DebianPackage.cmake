@@ -3,12 +3,13 @@
 # reads it. The dependencies are computed from the binaries (dpkg-shlibdeps).
 set(TOVIK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tovik)
 install(FILES debian/copyright DESTINATION ${TOVIK_DOC_DIR})
-configure_file(debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian @ONLY)
-set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz)
+# The version has no Debian revision, so the package is a native one and its changelog is changelog.gz.
+configure_file(debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(
   OUTPUT ${changelog}
-  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian ${changelog}
-  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian
+  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_BINARY_DIR}/changelog ${changelog}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
   VERBATIM)
 add_custom_target(tovik_changelog ALL DEPENDS ${changelog})
 install(FILES ${changelog} DESTINATION ${TOVIK_DOC_DIR})
@@ -27,15 +28,16 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tovik.example.org")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The device library is the package's own, beside the programs' RUNPATH.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "configure a programmable USB gaming keyboard\n"
-    "Tovik gives every key of an 84-key programmable USB keyboard its function on both\n"
-    "layers (a key, a combination, a macro with recorded delays, an emulated key sequence,\n"
-    "a media, mouse, keyboard or power function), keeps catalogues of named combinations,\n"
-    "macros and emulations, gives each key its backlight colour, exports and imports\n"
-    "profiles, writes all of it to the keyboard, reads it back and updates the keyboard's\n"
-    "firmware. It comes with the windowed program Tovik and the command-line tool tovikctl,\n"
-    "and a udev rule that lets the logged-in user reach the keyboard.")
+# The first line of the package's description is the summary above.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "Tovik gives every key of an 84-key programmable USB keyboard its function\n"
+       "on both layers (a key, a combination, a macro with recorded delays, an\n"
+       "emulated key sequence, a media, mouse, keyboard or power function), keeps\n"
+       "catalogues of named combinations, macros and emulations, gives each key\n"
+       "its backlight colour, exports and imports profiles, writes all of it to\n"
+       "the keyboard, reads it back and updates the keyboard's firmware. It comes\n"
+       "with the windowed program Tovik, the command-line tool tovikctl, and a\n"
+       "udev rule that lets the logged-in user reach the keyboard.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst
                                        ${CMAKE_CURRENT_SOURCE_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

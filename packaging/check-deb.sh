@@ -26,7 +26,7 @@ deb=$work/out/tovik_${version}_amd64.deb
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 expected=(
-  usr/bin/Tovik usr/bin/tovikctl usr/bin/TovikRES.rcc usr/lib/libTovikHWI.so
+  usr/bin/Tovik usr/bin/tovikctl usr/bin/TovikRES.rcc usr/lib/tovik/libTovikHWI.so
   usr/lib/udev/rules.d/70-tovik.rules
   usr/share/applications/tovik.desktop
   usr/share/icons/hicolor/scalable/apps/tovik.svg usr/share/icons/hicolor/48x48/apps/tovik.png
@@ -34,7 +34,7 @@ expected=(
   usr/share/man/man1/tovikctl.1.gz usr/share/man/man1/Tovik.1.gz
   usr/share/bash-completion/completions/tovikctl usr/share/zsh/vendor-completions/_tovikctl
   usr/share/fish/vendor_completions.d/tovikctl.fish
-  usr/share/doc/tovik/copyright usr/share/doc/tovik/changelog.Debian.gz
+  usr/share/doc/tovik/copyright usr/share/doc/tovik/changelog.gz
 )
 # The screenshots the AppStream file names travel with the package.
 for shot in $(grep -o '/[^/<]*\.png</image>' "$root/usr/share/metainfo/io.tovik.Tovik.metainfo.xml" | sed 's|^/||; s|</image>$||'); do
@@ -47,6 +47,13 @@ outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr -printf '/%P\n')
 [ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
 gzip -t "$root/usr/share/man/man1/tovikctl.1.gz" || fail "tovikctl.1.gz is no gzip file"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+
+# No errors by Debian's rules (the warnings that stay are explained in the README).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >&2 || fail "lintian finds errors in the package"
+else
+  fail "lintian is missing (scripts/install-deps.sh)"
+fi
 
 # The dependencies come from the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -62,7 +69,7 @@ env -i PATH=/nonexistent /bin/sh "$work/control/postinst" configure || fail "pos
 # The programs find their library through their RUNPATH, relative to where they are installed.
 for program in tovikctl Tovik; do
   runpath=$(readelf -d "$root/usr/bin/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-  [ "$runpath" = '$ORIGIN/../lib' ] || fail "$program has the RUNPATH '$runpath', not \$ORIGIN/../lib"
+  [ "$runpath" = '$ORIGIN/../lib/tovik' ] || fail "$program has the RUNPATH '$runpath', not \$ORIGIN/../lib/tovik"
 done
 out=$(env -u LD_LIBRARY_PATH "$root/usr/bin/tovikctl" --version) || fail "the installed tovikctl --version failed"
 [ "$out" = "tovikctl $version" ] || fail "tovikctl --version says '$out'"
@@ -83,7 +90,7 @@ done
 if ! kill -0 "$pid" 2>/dev/null; then
   fail "the installed Tovik --virtual-keyboard ended at once: $(cat "$work/tovik.log")"
 else
-  grep -q "$root/usr/lib/libTovikHWI.so" "/proc/$pid/maps" || fail "Tovik did not load the package's libTovikHWI.so"
+  grep -q "$root/usr/lib/tovik/libTovikHWI.so" "/proc/$pid/maps" || fail "Tovik did not load the package's libTovikHWI.so"
   grep -q "$root/usr/bin/TovikRES.rcc" "/proc/$pid/maps" || fail "Tovik did not load the package's TovikRES.rcc"
   kill "$pid"
   wait "$pid" 2>/dev/null || true

@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libcli11-dev nlohmann-json3-dev
   help2man
+  # The Debian package: cpack's DEB generator computes the dependencies with dpkg-shlibdeps
+  # (dpkg-dev), which reads the binaries with file; lintian checks the package.
+  dpkg-dev file lintian
   clang libclang-rt-14-dev clang-format
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick
