@@ -124,12 +124,12 @@ int remove(AppState& p, const CatalogueInfo& info, const CatalogueRequest& r) {
         fail(error);
         return kBadInput;
     }
-    const auto deleted = deleteEntry(p, info.kind, index);
+    const auto deleted = deleteEntry(p.*info.list, index);
     if (!deleted || !saveProfile(p, r.output.empty() ? r.profile : r.output)) return kBadInput;
     std::printf("%s %s deleted\n", std::string(info.word).c_str(), inQuotes(deleted->name).c_str());
-    if (!deleted->keptSlots.empty())
-        std::printf("These keys keep their copy and do as before: %s\n",
-                    keyPlaces(deleted->keptSlots).c_str());
+    const auto kept = slotsHolding(p, info.slotKind, deleted->content);
+    if (!kept.empty())
+        std::printf("These keys keep their copy and do as before: %s\n", keyPlaces(kept).c_str());
     return kSuccess;
 }
 

@@ -325,12 +325,14 @@ fi
 constexpr const char* kFish =
     R"SH(# fish completion for tovikctl ('tovikctl completion fish'); the words come from tovikctl itself
 function __tovikctl_complete
-    set -l words (commandline -opc) (commandline -ct)
-    set -l lines ($words[1] __complete $words[2..-1] 2>/dev/null)
+    set -l tokens (commandline -opc)
+    set -l current (commandline -ct)
+    set -q current[1]; or set current ''
+    set -l lines ($tokens[1] __complete $tokens[2..] $current 2>/dev/null)
     if test "$lines[1]" = files
-        __fish_complete_path (commandline -ct)
+        __fish_complete_path $current
     else
-        printf '%s\n' $lines[2..-1]
+        printf '%s\n' $lines[2..]
     end
 end
 complete -c tovikctl -f -a '(__tovikctl_complete)'
@@ -340,6 +342,11 @@ struct Shell {
     std::string_view name;
     const char* script;
 };
+// Standard output took everything (a closed pipe is a failure).
+int written() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? int(kSuccess) : int(kTransferFailed);
+}
+
 constexpr Shell kShells[] = {{"bash", kBash}, {"zsh", kZsh}, {"fish", kFish}};
 
 } // namespace
@@ -362,7 +369,7 @@ void addCompletionCommand(CLI::App& app, std::function<int()>& run) {
         run = [shell] {
             for (const auto& s : kShells)
                 if (s.name == *shell) std::fputs(s.script, stdout);
-            return std::fflush(stdout) == 0 ? int(kSuccess) : int(kTransferFailed);
+            return written();
         };
     });
 
@@ -376,7 +383,7 @@ void addCompletionCommand(CLI::App& app, std::function<int()>& run) {
             std::printf("%s\n", a.files ? "files" : "words");
             for (const auto& word : a.words)
                 std::printf("%s\n", word.c_str());
-            return std::fflush(stdout) == 0 ? int(kSuccess) : int(kTransferFailed);
+            return written();
         };
     });
 }

@@ -91,19 +91,16 @@ std::vector<int32_t> slotsHolding(const AppState& state, AssignKind slotKind, co
     return slots;
 }
 
-std::optional<DeletedEntry> deleteEntry(AppState& state, CatalogueKind kind, int32_t index) {
-    const CatalogueInfo& info = catalogueInfo(kind);
-    ViewList& catalogue = state.*info.list;
+std::optional<DeletedEntry> deleteEntry(ViewList& catalogue, int32_t index) {
     if (!validIndex(catalogue, index)) return std::nullopt;
     const auto i = static_cast<std::size_t>(index);
-    DeletedEntry deleted{catalogue.items()[i], catalogue.children()[i], {}};
+    DeletedEntry deleted{catalogue.items()[i], catalogue.children()[i]};
     catalogue.removeItem(selectedRow(catalogue, index));
-    deleted.keptSlots = slotsHolding(state, info.slotKind, deleted.content);
     return deleted;
 }
 
-void selectOrAddEntry(AppState& state, CatalogueKind kind, const ViewList& content) {
-    ViewList::selectOrAddDefault(state.*catalogueInfo(kind).list, content);
+void selectOrAddEntry(ViewList& catalogue, const ViewList& content) {
+    ViewList::selectOrAddDefault(catalogue, content);
 }
 
 } // namespace tovik

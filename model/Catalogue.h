@@ -47,15 +47,14 @@ std::vector<int32_t> slotsHolding(const AppState& state, AssignKind slotKind, co
 
 struct DeletedEntry {
     std::string name;
-    ViewList content;
-    std::vector<int32_t> keptSlots; // slots that still hold a copy and keep their function
+    ViewList content; // slotsHolding tells which keys still hold a copy and keep their function
 };
 // Selects the entry and removes it with its content, as the editor's Delete does. Nothing when the
 // index names no entry.
-std::optional<DeletedEntry> deleteEntry(AppState& state, CatalogueKind kind, int32_t index);
+std::optional<DeletedEntry> deleteEntry(ViewList& catalogue, int32_t index);
 
-// The entry a key's content came from is selected; content no entry holds is added as "default"
-// (ViewList::selectOrAddDefault), as the editor does when it opens on such a key.
-void selectOrAddEntry(AppState& state, CatalogueKind kind, const ViewList& content);
+// The entry a key's content came from is selected; content no entry holds is added as "default",
+// as the editor does when it opens on such a key (ViewList::selectOrAddDefault).
+void selectOrAddEntry(ViewList& catalogue, const ViewList& content);
 
 } // namespace tovik

@@ -74,16 +74,16 @@ TEST(Catalogue, DeleteLeavesTheKeysAsTheyWereAndNamesThem) {
     AppState s = withMacros();
     const auto modes = s.modes;
     const auto lists = s.comboKeys;
-    const auto deleted = deleteEntry(s, CatalogueKind::Macros, 0);
+    const auto deleted = deleteEntry(s.predefinedMacros, 0);
     ASSERT_TRUE(deleted);
     EXPECT_EQ(deleted->name, "Fire");
-    EXPECT_EQ(deleted->keptSlots,
+    EXPECT_EQ(slotsHolding(s, AssignKind::Macro, deleted->content),
               (std::vector<int32_t>{AppState::slotIndex(2, 0), AppState::slotIndex(3, 1)}));
     EXPECT_EQ(s.predefinedMacros.items(), (std::vector<std::string>{"Jump"}));
     EXPECT_EQ(s.modes, modes);
     EXPECT_EQ(s.comboKeys, lists);
-    EXPECT_FALSE(deleteEntry(s, CatalogueKind::Macros, 1));
-    EXPECT_FALSE(deleteEntry(s, CatalogueKind::Combos, 0));
+    EXPECT_FALSE(deleteEntry(s.predefinedMacros, 1));
+    EXPECT_FALSE(deleteEntry(s.predefinedCombos, 0));
 }
 
 TEST(Catalogue, DeleteFindsItsEntryWhateverViewTheFileCarried) {
@@ -91,7 +91,7 @@ TEST(Catalogue, DeleteFindsItsEntryWhateverViewTheFileCarried) {
         AppState s = withMacros();
         s.predefinedMacros.ViewStartAt = start;
         s.predefinedMacros.CursorPos = start;
-        const auto deleted = deleteEntry(s, CatalogueKind::Macros, 1);
+        const auto deleted = deleteEntry(s.predefinedMacros, 1);
         ASSERT_TRUE(deleted) << start;
         EXPECT_EQ(deleted->name, "Jump") << start;
         EXPECT_EQ(s.predefinedMacros.items(), (std::vector<std::string>{"Fire"})) << start;
@@ -102,10 +102,10 @@ TEST(Catalogue, DeleteFindsItsEntryWhateverViewTheFileCarried) {
 
 TEST(Catalogue, SelectOrAddKeepsOneEntryPerContent) {
     AppState s = withMacros();
-    selectOrAddEntry(s, CatalogueKind::Macros, s.comboKeys[AppState::slotIndex(4, 0)]);
+    selectOrAddEntry(s.predefinedMacros, s.comboKeys[AppState::slotIndex(4, 0)]);
     EXPECT_EQ(s.predefinedMacros.size(), 2u);
     EXPECT_EQ(s.predefinedMacros.ViewStartAt + s.predefinedMacros.CursorPos, 1);
-    selectOrAddEntry(s, CatalogueKind::Macros, listOf({"C  ↓↓"}));
+    selectOrAddEntry(s.predefinedMacros, listOf({"C  ↓↓"}));
     EXPECT_EQ(s.predefinedMacros.items().back(), "default");
     EXPECT_EQ(slotsHolding(s, AssignKind::Macro, listOf({"C  ↓↓"})).size(), 0u);
 }
