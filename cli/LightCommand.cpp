@@ -115,6 +115,16 @@ std::optional<std::set<int32_t>> parseKeys(std::string_view text, std::string& e
     return keys;
 }
 
+// "  row:1  Esc to Delete" a line.
+std::string rowList() {
+    std::string text;
+    const auto rows = keyRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += "  row:" + std::to_string(i + 1) + "  " + std::string(keyName(rows[i].firstKey)) + " to " +
+                std::string(keyName(rows[i].lastKey)) + "\n";
+    return text;
+}
+
 std::string keyList(const std::set<int32_t>& keys) {
     if (keys.size() == static_cast<std::size_t>(kKeyCount)) return "all 84 keys";
     std::vector<std::string> names;
@@ -174,9 +184,8 @@ void addLightCommand(CLI::App& app, std::function<int()>& run) {
         ->required();
     light->add_option("-o,--output", r->output, "Save to this file instead of PROFILE")->type_name("OUT");
     light->footer(
-        "KEYS: keys named as for assign (Esc, F1, Caps Lock, #47); row:1 is Esc to Delete, row:2 ~ to\n"
-        "Home, row:3 Tab to Page Up, row:4 Caps Lock to Page Down, row:5 Left Shift to End,\n"
-        "row:6 Left Ctrl to Right, as the keyboard picture shows them.\n"
+        "KEYS: keys named as for assign (Esc, F1, Caps Lock, #47), or a row of the keyboard picture:\n" +
+        rowList() +
         "\n"
         "Only the profile changes: 'tovikctl light-write' sends its colours to the keyboard.\n"
         "\n"

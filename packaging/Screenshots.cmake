@@ -17,7 +17,8 @@ if(TARGET tovik_screenshots)
     DEPENDS tovik_screenshots
     COMMENT "Drawing the AppStream screenshots again into packaging/screenshots/"
     VERBATIM)
-  if(TOVIK_BUILD_TESTS)
+  # The pictures are the same in every build; the sanitizer build checks the windows in their own tests.
+  if(TOVIK_BUILD_TESTS AND NOT TOVIK_SANITIZE)
     add_test(NAME packaging_screenshots
              COMMAND ${CMAKE_COMMAND} ${screenshot_args} -DPROGRAM=$<TARGET_FILE:tovik_screenshots> -DMODE=check
                      -P ${screenshot_script})
