@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/ExitCode.h"
+#include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
 
 namespace tovik::cli {
@@ -76,11 +77,17 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
     auto* show =
         app.add_subcommand("show", "Show every key's function per layer, then the catalogues, in words");
     show->add_option("PROFILE", o->profile, "Profile to show")->required();
+    show->add_option("KEY", o->name, "Only this key: both layers with the whole content, and its colour");
     show->add_option("--layer", o->layer, "Layer to show")
         ->check(CLI::IsMember({"top", "fn", "both"}))
         ->default_val("both");
     show->add_flag("--json", o->json, "Print the same as one JSON document, for other programs");
-    show->callback([&run, o] { run = [o] { return showProfile(o->profile, o->layer, o->json); }; });
+    show->callback([&run, o] {
+        run = [o] {
+            return o->name.empty() ? showProfile(o->profile, o->layer, o->json)
+                                   : showKey(o->profile, o->name, o->json);
+        };
+    });
 
     auto* assign =
         app.add_subcommand("assign", "Give a key a function in a profile (saved in place, or to -o OUT)");

@@ -46,10 +46,12 @@ void addEditCommands(CLI::App& app, std::function<int()>& run);
 // "++") marked, so that the parser hands it on as a step. Options of those commands are kept.
 std::vector<std::string> protectSteps(int argc, char** argv);
 
-// "--help-man" (not listed): the help of every command as help2man reads it.
+// "--help-man" (not listed): the help of every command as help2man reads it. Also ends each
+// command's help with what its exit status means, so it is added after every command.
 void addManualFlag(CLI::App& app);
 
-// "tovikctl completion": prints the bash completion script made from the command definitions.
+// "tovikctl completion [bash|zsh|fish]": prints the shell's completion script, which asks
+// "tovikctl __complete" (not listed) for the words from the command definitions and the profile.
 void addCompletionCommand(CLI::App& app, std::function<int()>& run);
 
 } // namespace tovik::cli

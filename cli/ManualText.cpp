@@ -38,14 +38,117 @@ std::string commandSection(const CLI::App& command) {
     return text + "\n";
 }
 
+// What each command's exit status means, and whether it reads a profile that may carry faults it
+// reads past: the end of the command's --help and of its part of the manual page.
+struct CommandNotes {
+    const char* command;
+    const char* exitStatus;
+    bool warnsOfFaults;
+};
+constexpr CommandNotes kNotes[] = {
+    {"list", "0 keyboards were found; 2 bad global options; 3 no keyboard found.", false},
+    {"version",
+     "0 the version was read; 1 it could not be read, or the keyboard cannot be opened; 2 bad global "
+     "options; 3 no keyboard found.",
+     false},
+    {"defaults", "0 written; 2 OUT cannot be written.", false},
+    {"check",
+     "0 nothing would go wrong (warnings may still have been printed); 2 the profile cannot be read, "
+     "it has problems (listed on standard output), or --normalize cannot write its file.",
+     true},
+    {"write",
+     "0 written (and, with --verify, read back equal); 1 the transfer failed, the keyboard cannot be "
+     "opened, or --verify found a key that differs; 2 the profile cannot be read, or the keyboard "
+     "cannot hold a key of it (nothing was sent); 3 no keyboard found.",
+     true},
+    {"read",
+     "0 read and written to OUT; 1 the transfer failed or the keyboard cannot be opened; 2 bad global "
+     "options, or OUT cannot be written; 3 no keyboard found. Nothing is written to OUT after a failed "
+     "read.",
+     false},
+    {"light-write",
+     "0 written; 1 the transfer failed or the keyboard cannot be opened; 2 the profile cannot be "
+     "read; 3 no keyboard found.",
+     true},
+    {"light-read",
+     "0 read and written to OUT; 1 the transfer failed or the keyboard cannot be opened; 2 bad "
+     "global options, or OUT cannot be written; 3 no keyboard found.",
+     false},
+    {"flash",
+     "0 downloaded; 1 the download failed or the keyboard cannot be opened; 2 the file cannot be read or "
+     "is refused (nothing was sent); 3 no keyboard found.",
+     false},
+    {"keys", "0.", false},
+    {"doctor",
+     "0 all is well; 1 the keyboard cannot be opened or does not answer; 2 bad global options; 3 no "
+     "keyboard found.",
+     false},
+    {"show", "0 shown; 2 the profile cannot be read, or KEY names no key.", true},
+    {"assign", "0 saved; 2 refused: one line on standard error says why, and the profile is unchanged.",
+     false},
+    {"macro", "0 saved; 2 refused: one line on standard error says why, and the profile is unchanged.",
+     false},
+    {"emulation", "0 saved; 2 refused: one line on standard error says why, and the profile is unchanged.",
+     false},
+    {"diff", "0 the profiles do the same; 1 they differ; 2 one cannot be read.", false},
+    {"light", "0 saved; 2 refused: one line on standard error says why, and the profile is unchanged.",
+     false},
+    {"catalogue",
+     "0 listed or saved; 2 refused: one line on standard error says why, and the profile is "
+     "unchanged.",
+     false},
+    {"completion", "0.", false},
+};
+
+constexpr const char* kFaultWarning =
+    "Warnings: a fault in the profile that does not stop it from being read (an element after the root, a "
+    "stray end tag, an entry that names no key slot) is told as one line 'tovikctl: warning: FILE: line N: "
+    "...' on standard error, and the command goes on.";
+
+// Wraps a paragraph at 100 columns, as the rest of the help is.
+std::string wrapped(const std::string& text) {
+    std::string out;
+    std::size_t column = 0;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (column > 0 && column + 1 + word.size() > 100) {
+            out += "\n";
+            column = 0;
+        } else if (column > 0) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+    }
+    return out;
+}
+
+void addNotes(CLI::App& app) {
+    for (const auto& notes : kNotes) {
+        CLI::App* command = nullptr;
+        try {
+            command = app.get_subcommand(notes.command);
+        } catch (const CLI::OptionNotFound&) {
+            continue;
+        }
+        std::string footer = command->get_footer();
+        if (notes.warnsOfFaults) footer += (footer.empty() ? "" : "\n\n") + wrapped(kFaultWarning);
+        footer += (footer.empty() ? "" : "\n\n") + wrapped(std::string("Exit status: ") + notes.exitStatus);
+        command->footer(footer);
+    }
+}
+
 } // namespace
 
 void addManualFlag(CLI::App& app) {
+    addNotes(app);
     app.add_flag_callback(
            "--help-man",
            [&app] {
                std::string text = app.help();
-               for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+               for (const CLI::App* command :
+                    app.get_subcommands([](const CLI::App* c) { return !c->get_group().empty(); }))
                    text += commandSection(*command);
                std::fwrite(text.data(), 1, text.size(), stdout);
                throw CLI::Success();

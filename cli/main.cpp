@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
+#include "cli/ProfileCommands.h"
 
 using namespace tovik::cli;
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
         run = [&] { return doctor(global); };
     });
     addEditCommands(app, run);
+    addLightCommand(app, run);
+    addCatalogueCommand(app, run);
     addCompletionCommand(app, run);
     addManualFlag(app);
 

@@ -12,6 +12,9 @@ packages=(
   help2man
   # The user's manual: cmark-gfm makes it into HTML, xdg-open shows it in the desktop's browser.
   cmark-gfm xdg-utils
+  # The Debian package: cpack's DEB generator computes the dependencies with dpkg-shlibdeps
+  # (dpkg-dev), which reads the binaries with file; lintian checks the package.
+  dpkg-dev file lintian
   clang libclang-rt-14-dev clang-format
   fonts-wqy-microhei
   xvfb xauth x11-utils imagemagick

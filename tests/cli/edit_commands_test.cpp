@@ -346,9 +346,9 @@ TEST_F(EditCommands, ShowPrintsALayerTableAndTheCatalogues) {
     const Outcome both = ok("show " + at("p.prf"));
     const auto text = lines(both.out);
     EXPECT_EQ(text[0], "Top layer");
-    EXPECT_THAT(text, testing::Contains("  47  Caps Lock    key        CAPS LOCK"));
-    EXPECT_THAT(text, testing::Contains("   2  F1           combo      Left CONTROL + C"));
-    EXPECT_THAT(text, testing::Contains("   6  F5           media      Previous Track"));
+    EXPECT_THAT(text, testing::Contains("  47  Caps Lock    #000000  key        CAPS LOCK"));
+    EXPECT_THAT(text, testing::Contains("   2  F1           #000000  combo      Left CONTROL + C"));
+    EXPECT_THAT(text, testing::Contains("   6  F5           #000000  media      Previous Track"));
     EXPECT_THAT(text, testing::Contains("  hello: 4 steps, Times Play, 1 time, every 20 ms"));
     EXPECT_THAT(text, testing::Contains("    steps: +H -H +I -I"));
     EXPECT_THAT(both.out, HasSubstr("\nCombinations\n  (none)\n"));
@@ -371,7 +371,9 @@ TEST_F(EditCommands, BashCompletionComesFromTheCommandDefinitions) {
         std::ofstream(at("run.sh")) << "source " << at("completion.bash") << "\nCOMP_WORDS=(" << words
                                     << ")\nCOMP_CWORD=" << current
                                     << "\n_tovikctl\necho \"${COMPREPLY[*]}\"\n";
-        const std::string command = "bash " + at("run.sh") + " >" + at("reply") + " 2>&1";
+        // The script asks tovikctl for the words, as found on the PATH.
+        const std::string command = "PATH='" + std::filesystem::path(TOVIKCTL_PATH).parent_path().string() +
+                                    "':\"$PATH\" bash " + at("run.sh") + " >" + at("reply") + " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return slurp(at("reply"));
     };

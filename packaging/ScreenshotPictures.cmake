@@ -1,0 +1,101 @@
+# cmake -DMETAINFO=io.tovik.Tovik.metainfo.xml.in -DPICTURES=DIR -DPROGRAM=tovik_screenshots
+#       -DMODE=check|update [-DWORK_DIR=DIR] -P ScreenshotPictures.cmake
+#
+# The AppStream file names each screenshot as <image type="source" width="W" height="H">
+# @TOVIK_SCREENSHOT_BASE_URL@/NAME.png</image>, NAME being a picture of tovik_screenshots (English).
+#   check:  every named picture is in PICTURES with the size the file states, and is what
+#           tovik_screenshots draws now;
+#   update: draws them again into PICTURES and writes their sizes into the AppStream file.
+foreach(var METAINFO PICTURES PROGRAM MODE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+set(update_command "cmake --build BUILD_DIR --target update_screenshots")
+
+file(READ "${METAINFO}" metainfo)
+string(REGEX MATCHALL "<image [^>]*>@TOVIK_SCREENSHOT_BASE_URL@/[^<]+</image>" images "${metainfo}")
+string(REGEX MATCHALL "<image[ >]" all_images "${metainfo}")
+list(LENGTH images named)
+list(LENGTH all_images all)
+if(named EQUAL 0 OR NOT named EQUAL all)
+  message(FATAL_ERROR "${METAINFO}: every screenshot must be <image type=\"source\" width=\"W\" height=\"H\">"
+                      "@TOVIK_SCREENSHOT_BASE_URL@/NAME.png</image>; ${named} of ${all} are")
+endif()
+
+# Width and height of a PNG picture, from its header.
+function(png_size file out_width out_height)
+  file(READ "${file}" signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${file} is not a PNG picture")
+  endif()
+  file(READ "${file}" header OFFSET 16 LIMIT 8 HEX)
+  string(SUBSTRING "${header}" 0 8 width)
+  string(SUBSTRING "${header}" 8 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  set(${out_width} ${width} PARENT_SCOPE)
+  set(${out_height} ${height} PARENT_SCOPE)
+endfunction()
+
+function(draw_pictures folder)
+  file(REMOVE_RECURSE "${folder}")
+  execute_process(COMMAND "${PROGRAM}" "${folder}" en-US RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "tovik_screenshots failed (${result}): ${errors}")
+  endif()
+endfunction()
+
+if(MODE STREQUAL "update")
+  draw_pictures("${WORK_DIR}")
+elseif(MODE STREQUAL "check")
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE WORK_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+  draw_pictures("${WORK_DIR}")
+else()
+  message(FATAL_ERROR "MODE is check or update, not ${MODE}")
+endif()
+
+set(problems "")
+foreach(image IN LISTS images)
+  string(REGEX REPLACE ".*@/([^<]+)</image>" "\\1" name "${image}")
+  set(drawn "${WORK_DIR}/en-US/${name}")
+  set(kept "${PICTURES}/${name}")
+  if(NOT EXISTS "${drawn}")
+    list(APPEND problems "${name}: tovik_screenshots draws no such picture ('tovik_screenshots --list' names them)")
+    continue()
+  endif()
+  if(MODE STREQUAL "update")
+    file(COPY_FILE "${drawn}" "${kept}")
+    png_size("${kept}" width height)
+    string(REGEX REPLACE "<image [^>]*>" "<image type=\"source\" width=\"${width}\" height=\"${height}\">" new_image
+                         "${image}")
+    string(REPLACE "${image}" "${new_image}" metainfo "${metainfo}")
+    message(STATUS "${kept}: ${width}x${height}")
+    continue()
+  endif()
+  if(NOT EXISTS "${kept}")
+    list(APPEND problems "${name}: the AppStream file names it, but packaging/screenshots/ has no such picture")
+    continue()
+  endif()
+  png_size("${kept}" width height)
+  if(NOT image MATCHES "width=\"${width}\"" OR NOT image MATCHES "height=\"${height}\"")
+    list(APPEND problems "${name}: the picture is ${width}x${height}, not what the AppStream file states")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${drawn}" "${kept}" RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    list(APPEND problems "${name}: the window no longer looks as the picture shows")
+  endif()
+endforeach()
+
+if(MODE STREQUAL "update")
+  file(WRITE "${METAINFO}" "${metainfo}")
+  return()
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "The AppStream screenshots are out of date:\n  ${text}\n"
+                      "Draw them again with '${update_command}' and commit packaging/screenshots/ and "
+                      "packaging/io.tovik.Tovik.metainfo.xml.in.")
+endif()
+message(STATUS "${named} AppStream screenshots match the windows and the sizes stated")
