@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,13 +160,13 @@ TEST_F(KeyboardCopiesTest, EveryTransferKindLeavesWhatTheKeyboardNowHolds) {
     struct Case {
         TransferMode mode;
         CopyReason reason;
-        TransferMode behindTheBack; // for a read: how the keyboard was given what it is read for
+        std::optional<TransferMode> behindTheBack; // for a read: how the keyboard was given what it reads
     };
     // Each step moves a part and keeps the rest as the copy before it says; in this order on one keyboard.
     const Case cases[] = {
-        {TransferMode::WriteKeysAndLight, CopyReason::Restore, {}},
-        {TransferMode::WriteKeys, CopyReason::KeyWrite, {}},
-        {TransferMode::WriteLight, CopyReason::LightWrite, {}},
+        {TransferMode::WriteKeysAndLight, CopyReason::Restore, std::nullopt},
+        {TransferMode::WriteKeys, CopyReason::KeyWrite, std::nullopt},
+        {TransferMode::WriteLight, CopyReason::LightWrite, std::nullopt},
         {TransferMode::ReadKeysAndLight, CopyReason::Read, TransferMode::WriteKeysAndLight},
         {TransferMode::ReadLight, CopyReason::LightRead, TransferMode::WriteLight},
     };
@@ -173,7 +174,7 @@ TEST_F(KeyboardCopiesTest, EveryTransferKindLeavesWhatTheKeyboardNowHolds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         change(seed++);
-        if (c.behindTheBack == c.mode || c.behindTheBack == TransferMode{}) {
+        if (!c.behindTheBack) {
             ASSERT_EQ(run(c.mode, state), TransferStep::None);
         } else {
             // Written without copies, then read starting from another configuration: the copy must show
@@ -181,7 +182,7 @@ TEST_F(KeyboardCopiesTest, EveryTransferKindLeavesWhatTheKeyboardNowHolds) {
             RecordingWindow quiet;
             TransferWaits waits;
             waits.pause = [](std::chrono::milliseconds) {};
-            ASSERT_EQ(runTransfer(c.behindTheBack, state, quiet, waits), TransferStep::None);
+            ASSERT_EQ(runTransfer(*c.behindTheBack, state, quiet, waits), TransferStep::None);
             change(seed + 10);
             ASSERT_EQ(run(c.mode, state), TransferStep::None);
         }
