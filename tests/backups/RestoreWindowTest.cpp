@@ -198,7 +198,10 @@ TEST_F(KeyboardCopiesInTheProgram, TheFirstWriteReadsTheKeyboardAndSaysSoAboveTh
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (progress.messageText() == reading) seen = true;
+        if (seen || progress.messageText() != reading) return;
+        if (const char* shots = std::getenv("TOVIK_BACKUPS_SHOTS"))
+            progress.grab().save(QString::fromUtf8(shots) + QStringLiteral("/first-write-read.png"));
+        seen = true;
     });
     poll.start(1);
     ASSERT_EQ(progress.run(), TransferResult::Ok);
