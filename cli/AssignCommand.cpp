@@ -6,8 +6,8 @@
 #include "cli/FunctionArgument.h"
 #include "cli/KeyLookup.h"
 #include "cli/ProfileFiles.h"
-#include "cli/SlotCompare.h"
 #include "model/FunctionText.h"
+#include "model/SlotCompare.h"
 
 namespace tovik::cli {
 

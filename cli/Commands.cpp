@@ -11,6 +11,7 @@
 #include "TovikHWI/DeviceSelection.h"
 #include "TovikHWI/KeyboardList.h"
 #include "TovikHWI/LumarHWI.h"
+#include "cli/BackupsCommand.h"
 #include "cli/ExitCode.h"
 #include "cli/ProfileCheck.h"
 #include "cli/TerminalProgress.h"
@@ -60,7 +61,9 @@ std::string permissionAdvice() {
                           : "the udev rule is not installed: run 'tovikctl doctor'";
 }
 
-// Chooses the backend and the trace; a bad option string is bad usage.
+} // namespace
+
+// A bad option string is bad usage.
 bool selectDevice(const GlobalOptions& global, int& exitCode) {
     std::string error;
     if (global.virtualKeyboard) {
@@ -79,6 +82,8 @@ bool selectDevice(const GlobalOptions& global, int& exitCode) {
     }
     return true;
 }
+
+namespace {
 
 // The model with its key tables, on an open keyboard.
 struct Session {
@@ -143,6 +148,7 @@ int withProfileOnKeyboard(const GlobalOptions& global, const std::string& in,
     Session session(global);
     if (!session.ok()) return session.exitCode;
     profile.device = &session.device;
+    profile.deviceType = session.state.deviceType;
     return transfer(profile);
 }
 
@@ -178,6 +184,15 @@ const char* firmwareErrorText(FirmwareError error) {
     for (const auto& entry : kFirmwareErrors)
         if (entry.error == error) return entry.text;
     return "unknown error";
+}
+
+// A copy that could not be kept never fails the transfer; the user is told.
+void tellCopyProblem(const TransferCopies& copies) {
+    if (copies.problem == CopyProblem::FirstReadFailed)
+        fail("warning: the keyboard could not be read before the first write: no copy of what it held was "
+             "kept");
+    if (copies.problem == CopyProblem::CannotSave)
+        fail("warning: no copy of the keyboard's configuration was kept: " + copies.detail);
 }
 
 } // namespace
@@ -250,9 +265,15 @@ std::string refusalLine(const KeyRefusal& refusal) {
     return line + "; nothing was sent";
 }
 
+int withKeyboard(const GlobalOptions& global, const std::function<int(AppState&)>& work) {
+    Session session(global);
+    if (!session.ok()) return session.exitCode;
+    return work(session.state);
+}
+
 // The program's transfer plan with the terminal as its progress window. Key transfers draw a bar; a
 // failed step is told with how far the keys got.
-int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
+int runPlan(TransferMode mode, AppState& job, const GlobalOptions& global) {
     struct Texts {
         TransferMode mode;
         const char* bar;   // nullptr: no bar
@@ -263,14 +284,18 @@ int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
         {TransferMode::ReadKeysAndLight, "Reading keys", "reading the keys"},
         {TransferMode::WriteLight, nullptr, "writing the backlight"},
         {TransferMode::ReadLight, nullptr, "reading the backlight"},
+        {TransferMode::WriteKeysAndLight, "Writing keys", "writing the keys"},
     };
     const Texts* texts = &kTexts[0];
     for (const auto& t : kTexts)
         if (t.mode == mode) texts = &t;
     TerminalProgress progress(texts->bar ? texts->bar : "", kLastKeyProgress, texts->bar ? stderr : nullptr);
     KeyRefusal refusal;
-    const TransferStep failed = runTransfer(mode, job, progress, waits, &refusal);
+    TransferCopies copies;
+    copies.readBeforeFirstWrite = !global.noBackup;
+    const TransferStep failed = runTransfer(mode, job, progress, global.waits, &refusal, &copies);
     progress.finish();
+    tellCopyProblem(copies);
     if (failed == TransferStep::Refused) {
         fail(refusalLine(refusal));
         return kBadInput;
@@ -278,36 +303,37 @@ int runPlan(TransferMode mode, AppState& job, const TransferWaits& waits) {
     if (failed == TransferStep::First)
         return texts->bar ? transferFailed(texts->first, &progress, kLastKeyProgress + 1)
                           : transferFailed(texts->first);
-    if (failed == TransferStep::Second) return transferFailed("reading the backlight");
+    if (failed == TransferStep::Second)
+        return transferFailed(mode == TransferMode::WriteKeysAndLight ? "writing the backlight"
+                                                                      : "reading the backlight");
     return kSuccess;
 }
 
 int writeKeys(const GlobalOptions& global, const std::string& in, bool verify) {
     return withProfileOnKeyboard(global, in, [&global, verify](AppState& profile) {
-        const int status = runPlan(TransferMode::WriteKeys, profile, global.waits);
+        const int status = runPlan(TransferMode::WriteKeys, profile, global);
         return status == kSuccess && verify ? verifyKeys(profile) : status;
     });
 }
 
 int readKeys(const GlobalOptions& global, const std::string& out) {
     return fromKeyboardDefaults(global, out, [&global](AppState& state) {
-        return runPlan(TransferMode::ReadKeysAndLight, state, global.waits);
+        return runPlan(TransferMode::ReadKeysAndLight, state, global);
     });
 }
 
 int writeLight(const GlobalOptions& global, const std::string& in) {
     return withProfileOnKeyboard(global, in, [&global](AppState& profile) {
-        return runPlan(TransferMode::WriteLight, profile, global.waits);
+        return runPlan(TransferMode::WriteLight, profile, global);
     });
 }
 
 int readLight(const GlobalOptions& global, const std::string& out) {
-    return fromKeyboardDefaults(global, out, [&global](AppState& state) {
-        return runPlan(TransferMode::ReadLight, state, global.waits);
-    });
+    return fromKeyboardDefaults(
+        global, out, [&global](AppState& state) { return runPlan(TransferMode::ReadLight, state, global); });
 }
 
-int flashFirmware(const GlobalOptions& global, const std::string& firmware) {
+int flashFirmware(const GlobalOptions& global, const std::string& firmware, bool restore) {
     // A file that cannot be read is bad input, whether or not a keyboard is there.
     if (!readFirmwareFile(firmware)) {
         fail("cannot read the firmware file " + firmware);
@@ -315,11 +341,21 @@ int flashFirmware(const GlobalOptions& global, const std::string& firmware) {
     }
     Session session(global);
     if (!session.ok()) return session.exitCode;
+    {
+        // A download may leave the keyboard empty: what it holds is kept first.
+        TransferCopies copies;
+        copies.readBeforeFirstWrite = !global.noBackup;
+        TerminalProgress reading("", kLastKeyProgress);
+        keepFirstCopy(session.state, reading, global.waits, copies);
+        reading.finish();
+        tellCopyProblem(copies);
+    }
     TerminalProgress progress("Updating firmware", static_cast<int>(kProgressFullScale));
     const FirmwareUpdate update = updateFirmware(session.device, firmware, &progress);
     progress.finish();
     const hwi::FirmwareResult& result = update.result;
-    if (update.status == FirmwareStatus::Downloaded) return kSuccess;
+    if (update.status == FirmwareStatus::Downloaded)
+        return restore ? restoreNewestCopy(session.state, global) : int(kSuccess);
     if (update.status != FirmwareStatus::Failed) {
         fail("cannot read the firmware file " + firmware);
         return kBadInput;

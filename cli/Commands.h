@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace tovik::cli {
 struct GlobalOptions {
     std::optional<std::string> virtualKeyboard; // option string; empty for the defaults
     std::string traceFile;                      // empty: no trace
+    bool noBackup = false;                      // no read of the keyboard before the first write
     TransferWaits waits;                        // the program's pauses; tests record them instead
 };
 
@@ -25,8 +27,17 @@ int writeKeys(const GlobalOptions& global, const std::string& in, bool verify = 
 int readKeys(const GlobalOptions& global, const std::string& out);
 int writeLight(const GlobalOptions& global, const std::string& in);
 int readLight(const GlobalOptions& global, const std::string& out);
-int flashFirmware(const GlobalOptions& global, const std::string& firmware);
+// With restore, the newest copy of what the keyboard held is written back after the download.
+int flashFirmware(const GlobalOptions& global, const std::string& firmware, bool restore = false);
 int listKeys();
 int doctor(const GlobalOptions& global);
+
+// Chooses the backend and the trace; false (with the exit status) for a bad option string.
+bool selectDevice(const GlobalOptions& global, int& exitCode);
+// Opens the keyboard and runs `work` on the model with its key tables, the keyboard type and the device.
+int withKeyboard(const GlobalOptions& global, const std::function<int(AppState&)>& work);
+// Runs a transfer plan on `job` with the terminal as its progress window, keeping the copies of what the
+// keyboard holds; failures and copies that could not be kept are told on standard error.
+int runPlan(TransferMode mode, AppState& job, const GlobalOptions& global);
 
 } // namespace tovik::cli

@@ -5,8 +5,8 @@
 #include "cli/ExitCode.h"
 #include "cli/FunctionArgument.h"
 #include "cli/ProfileFiles.h"
-#include "cli/SlotCompare.h"
 #include "model/FunctionText.h"
+#include "model/SlotCompare.h"
 
 namespace tovik::cli {
 

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 
+#include "device_ops/TransferCopies.h"
+
 namespace tovik::cli {
 
 namespace {
 constexpr int kBarWidth = 40;
-}
+constexpr const char* kFirstReadLabel = "Keeping what the keyboard holds before the first write";
+} // namespace
 
 TerminalProgress::TerminalProgress(std::string label, int total, std::FILE* out)
-    : label_(std::move(label)), total_(std::max(total, 1)), out_(out),
+    : label_(label), mainLabel_(std::move(label)), total_(std::max(total, 1)), out_(out),
       enabled_(out != nullptr && isatty(fileno(out)) == 1) {}
 
 TerminalProgress::~TerminalProgress() {
@@ -19,6 +22,14 @@ TerminalProgress::~TerminalProgress() {
 }
 
 void TerminalProgress::post(uint32_t message, uintptr_t wParam, intptr_t) {
+    if (message == WM_TRANSFER_STAGE) {
+        finish();
+        label_ = wParam == static_cast<uintptr_t>(TransferStage::ReadBeforeFirstWrite) ? kFirstReadLabel
+                                                                                       : mainLabel_;
+        steps_ = 0;
+        last_ = -1;
+        return;
+    }
     if (message != WM_TRANSFER_PROGRESS) return;
     ++steps_;
     last_ = static_cast<int>(wParam);

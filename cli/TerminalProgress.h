@@ -12,7 +12,8 @@ namespace tovik::cli {
 class TerminalProgress : public TovikWindow {
 public:
     // `total` is the value the last progress message carries (167 for keys, 150 for firmware); with no
-    // `out` nothing is drawn.
+    // `out` nothing is drawn. A part of the transfer that is not the transfer itself (the read before the
+    // first write) draws its own bar under its own label; the counts start again after it.
     TerminalProgress(std::string label, int total, std::FILE* out = stderr);
     ~TerminalProgress() override;
 
@@ -28,6 +29,7 @@ private:
     void draw();
 
     std::string label_;
+    std::string mainLabel_;
     int total_;
     std::FILE* out_;
     bool enabled_;

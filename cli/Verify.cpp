@@ -5,10 +5,10 @@
 
 #include "cli/ExitCode.h"
 #include "cli/ProfileFiles.h"
-#include "cli/SlotCompare.h"
 #include "cli/TerminalProgress.h"
 #include "device_ops/DeviceWorkflows.h"
 #include "model/FunctionText.h"
+#include "model/SlotCompare.h"
 
 namespace tovik::cli {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "cli/BackupsCommand.h"
 #include "cli/Commands.h"
 #include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
             ->type_name("OPTIONS");
     app.add_option("--trace", global.traceFile, "Write every report of this run to FILE (replaced)")
         ->type_name("FILE");
+    app.add_flag("--no-backup", global.noBackup,
+                 "Write to a keyboard without reading it first when no copy of what it holds is kept yet");
 
     std::function<int()> run;
     auto command = [&](const char* name, const char* help) {
@@ -76,9 +79,12 @@ int main(int argc, char** argv) {
     lightRead->add_option("OUT", file, "Profile to write")->required();
     lightRead->callback([&] { run = [&] { return readLight(global, file); }; });
 
+    bool restore = false;
     auto* flash = command("flash", "Download a firmware file (Intel HEX) to the keyboard");
     flash->add_option("FIRMWARE", file, "Firmware file")->required();
-    flash->callback([&] { run = [&] { return flashFirmware(global, file); }; });
+    flash->add_flag("--restore", restore,
+                    "Then write back the newest copy of what the keyboard held before the download");
+    flash->callback([&] { run = [&] { return flashFirmware(global, file, restore); }; });
 
     command("keys", "List the key names with their KeyCode and HWCode")->callback([&] {
         run = [&] { return listKeys(); };
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     addEditCommands(app, run);
     addLightCommand(app, run);
     addCatalogueCommand(app, run);
+    addBackupsCommand(app, run, global);
     addCompletionCommand(app, run);
     addManualFlag(app);
 

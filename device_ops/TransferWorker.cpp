@@ -11,17 +11,24 @@ namespace {
 
 using Wait = std::chrono::milliseconds TransferWaits::*;
 
+// Which parts of the configuration a transfer moves.
+struct Parts {
+    bool keys;
+    bool light;
+};
+
 // One transfer: the first step (given the window for per-key progress), whether the bar is filled
-// after it, the pause, an optional second step, and what a successful end brings back.
+// after it, the pause, an optional second step, what it sends, what a successful end brings back, and
+// why the copy made after it was made.
 struct TransferPlan {
     TransferMode mode;
-    bool writesKeys;
     bool (*first)(AppState&, TovikWindow*);
     bool postsFullBar;
     Wait wait;
     bool (*second)(AppState&);
-    bool bringsKeys;
-    bool bringsLight;
+    Parts writes;
+    Parts brings;
+    CopyReason copy;
 };
 
 bool writeKeys(AppState& s, TovikWindow* w) {
@@ -37,15 +44,22 @@ bool readLight(AppState& s, TovikWindow*) {
     return readKeyboardLight(s);
 }
 
+constexpr Parts kNothing{false, false};
+constexpr Parts kKeys{true, false};
+constexpr Parts kLight{false, true};
+constexpr Parts kBoth{true, true};
+
 constexpr std::array kPlans{
-    TransferPlan{TransferMode::WriteKeys, true, writeKeys, false, &TransferWaits::afterKeyWrite, nullptr,
-                 false, false},
-    TransferPlan{TransferMode::ReadKeysAndLight, false, readKeys, false, &TransferWaits::beforeLightRead,
-                 readKeyboardLight, true, true},
-    TransferPlan{TransferMode::WriteLight, false, writeLight, true, &TransferWaits::afterLightTransfer,
-                 nullptr, false, false},
-    TransferPlan{TransferMode::ReadLight, false, readLight, true, &TransferWaits::afterLightTransfer, nullptr,
-                 false, true},
+    TransferPlan{TransferMode::WriteKeys, writeKeys, false, &TransferWaits::afterKeyWrite, nullptr, kKeys,
+                 kNothing, CopyReason::KeyWrite},
+    TransferPlan{TransferMode::ReadKeysAndLight, readKeys, false, &TransferWaits::beforeLightRead,
+                 readKeyboardLight, kNothing, kBoth, CopyReason::Read},
+    TransferPlan{TransferMode::WriteLight, writeLight, true, &TransferWaits::afterLightTransfer, nullptr,
+                 kLight, kNothing, CopyReason::LightWrite},
+    TransferPlan{TransferMode::ReadLight, readLight, true, &TransferWaits::afterLightTransfer, nullptr,
+                 kNothing, kLight, CopyReason::LightRead},
+    TransferPlan{TransferMode::WriteKeysAndLight, writeKeys, false, &TransferWaits::afterKeyWrite,
+                 writeKeyboardLight, kBoth, kNothing, CopyReason::Restore},
 };
 
 const TransferPlan* planFor(TransferMode mode) {
@@ -62,16 +76,18 @@ bool isTransferMode(TransferMode mode) {
 }
 
 TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits,
-                         KeyRefusal* refusal) {
+                         KeyRefusal* refusal, TransferCopies* copies) {
     const TransferPlan* plan = planFor(mode);
     if (!plan) return TransferStep::First;
     // The library would skip a key it cannot take and send the rest, erasing that key on the keyboard.
-    if (plan->writesKeys) {
+    if (plan->writes.keys) {
         if (const auto refused = findKeyRefusal(job)) {
             if (refusal) *refusal = *refused;
             return TransferStep::Refused;
         }
     }
+    const bool writes = plan->writes.keys || plan->writes.light;
+    if (copies && writes) keepFirstCopy(job, window, waits, *copies);
     if (!plan->first(job, &window)) return TransferStep::First;
     if (plan->postsFullBar) window.post(WM_TRANSFER_PROGRESS, kProgressFullScale, 0);
     const std::chrono::milliseconds wait = waits.*(plan->wait);
@@ -81,11 +97,16 @@ TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, 
         std::this_thread::sleep_for(wait);
     }
     if (plan->second && !plan->second(job)) return TransferStep::Second;
+    if (copies) {
+        keepCopy(job, plan->writes.keys || plan->brings.keys, plan->writes.light || plan->brings.light,
+                 plan->copy, *copies);
+    }
     return TransferStep::None;
 }
 
-void runTransferWorker(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits) {
-    const TransferStep step = runTransfer(mode, job, window, waits);
+void runTransferWorker(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits,
+                       TransferCopies* copies) {
+    const TransferStep step = runTransfer(mode, job, window, waits, nullptr, copies);
     const uintptr_t end = step == TransferStep::None      ? 0
                           : step == TransferStep::Refused ? kTransferRefused
                                                           : kTransferFailed;
@@ -95,13 +116,13 @@ void runTransferWorker(TransferMode mode, AppState& job, TovikWindow& window, co
 void applyTransferResult(TransferMode mode, const AppState& job, AppState& state) {
     const TransferPlan* plan = planFor(mode);
     if (!plan) return;
-    if (plan->bringsKeys) {
+    if (plan->brings.keys) {
         state.modes = job.modes;
         state.hwCodes = job.hwCodes;
         for (int32_t slot = 0; slot < kSlotCount; ++slot)
             state.comboKeys[slot].assign(job.comboKeys[slot]);
     }
-    if (plan->bringsLight) {
+    if (plan->brings.light) {
         // Area 0 carries no key and is never read.
         for (int32_t a = 1; a < kAreaCount; ++a)
             state.areas[a] = job.areas[a];

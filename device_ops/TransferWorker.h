@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "device_ops/KeyRefusal.h"
+#include "device_ops/TransferCopies.h"
 #include "model/AppState.h"
 
 class TovikWindow;
@@ -21,6 +22,8 @@ enum class TransferMode : int {
     ReadKeysAndLight = 3,
     WriteLight = 4,
     ReadLight = 5,
+    // A restore: the keys, then the backlight.
+    WriteKeysAndLight = 6,
 };
 
 inline constexpr uintptr_t kTransferFailed = 1;
@@ -46,12 +49,15 @@ bool isTransferMode(TransferMode mode);
 // Runs the transfer of `mode` on `job` and reports its progress to `window`. A failed step ends the
 // transfer at once; answers the step that failed, None after a transfer that ran to its end. A key
 // write checks every key first; when one is refused, `refusal` (if given) receives which and why.
+// With `copies`, a write first keeps what a keyboard without a copy holds, and a transfer that ran to
+// its end keeps what the keyboard now holds (TransferCopies.h); neither changes the step answered.
 TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits,
-                         KeyRefusal* refusal = nullptr);
+                         KeyRefusal* refusal = nullptr, TransferCopies* copies = nullptr);
 
 // The progress window's worker: runTransfer on `job`, a copy of the configuration that only this
-// worker touches, then WM_TRANSFER_DONE to `window`.
-void runTransferWorker(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits);
+// worker touches, then WM_TRANSFER_DONE to `window`. `copies` is filled in before that post.
+void runTransferWorker(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits,
+                       TransferCopies* copies = nullptr);
 
 // Copies what a finished read brought from the keyboard into the configuration: the slots and the
 // backlight after a key read, the backlight after a backlight read. Writes bring nothing back.

@@ -13,6 +13,7 @@
 
 #include "device_ops/DeviceGuard.h"
 #include "device_ops/FirmwareUpdate.h"
+#include "device_ops/KeyboardCopies.h"
 #include "skin/FirmwareLayout.h"
 #include "skin/MessageBox.h"
 #include "skin/TransferEnd.h"
@@ -87,6 +88,7 @@ QString chooseFirmwareFile(QWidget* parent) {
 // What the worker hands back besides its status.
 struct CLumarDialogFirmwareUpdate::Download {
     tovik::hwi::FirmwareResult result;
+    tovik::TransferCopies copies;
 };
 
 CLumarDialogFirmwareUpdate::CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device,
@@ -149,6 +151,14 @@ int CLumarDialogFirmwareUpdate::barWidth() const {
 void CLumarDialogFirmwareUpdate::paintOverlay(QPainter& painter) {
     const QRect bar(fw::kBar.left, fw::kBar.top, barWidth(), fw::kBar.height());
     if (!bar.isEmpty()) painter.drawPixmap(bar, selectedPicture(), bar);
+    if (!readingFirst_) return;
+    // The bar follows the read of what the keyboard holds, which the user did not ask for: it says so.
+    painter.save();
+    painter.setFont(resources().fontEntry(fw::kFieldFont));
+    painter.setPen(toColor(fw::kFieldText));
+    painter.drawText(QRect(fw::kBar.left, fw::kBar.top, fw::kBar.width(), fw::kBar.height()), Qt::AlignCenter,
+                     text("首次写入前，正在保存键盘原有的设置…", "Keeping a copy before the first write…"));
+    painter.restore();
 }
 
 void CLumarDialogFirmwareUpdate::onCommand(int id) {
@@ -235,16 +245,22 @@ void CLumarDialogFirmwareUpdate::startDownload() {
     }
     state.firmwarePath = QFile::encodeName(filePath_).toStdString();
 
-    // The worker keeps what it uses: its own copy of the path, the device and a handle that drops its
-    // posts once this window is gone.
+    // The worker keeps what it uses: its own copy of the path, the device, the configuration a copy of what
+    // the keyboard holds is read into, and a handle that drops its posts once this window is gone.
     auto download = std::make_shared<Download>();
+    download->copies.readBeforeFirstWrite = readBeforeFirstWrite;
+    auto job = std::make_shared<tovik::AppState>(state);
     const std::shared_ptr<MessageSink> sink = messageSink();
+    job->progressWindow = sink.get();
     CLumarHWI* device = &device_;
-    const auto start = tovik::DeviceGuard::startWorker([download, sink, device, path = state.firmwarePath] {
-        const tovik::FirmwareUpdate update = tovik::updateFirmware(*device, path, sink.get());
-        download->result = update.result;
-        sink->post(WM_TRANSFER_DONE, static_cast<uintptr_t>(update.status), 0);
-    });
+    const auto start =
+        tovik::DeviceGuard::startWorker([download, job, sink, device, path = state.firmwarePath] {
+            // A download may leave the keyboard empty: what it holds is kept first.
+            if (tovik::readFirmwareFile(path)) tovik::keepFirstCopy(*job, *sink, {}, download->copies);
+            const tovik::FirmwareUpdate update = tovik::updateFirmware(*device, path, sink.get());
+            download->result = update.result;
+            sink->post(WM_TRANSFER_DONE, static_cast<uintptr_t>(update.status), 0);
+        });
     if (start == tovik::DeviceGuard::Start::Busy) {
         services.message(this, busyText(*this));
         return;
@@ -263,7 +279,11 @@ void CLumarDialogFirmwareUpdate::onMessage(uint32_t message, uintptr_t wParam, i
     if (message == WM_TRANSFER_DONE) downloading_ = false;
     // A download left running when the window closed tells nobody.
     if (closed_ || !isVisible()) return;
-    if (message == WM_TRANSFER_PROGRESS) {
+    if (message == tovik::WM_TRANSFER_STAGE) {
+        readingFirst_ = wParam == static_cast<uintptr_t>(tovik::TransferStage::ReadBeforeFirstWrite);
+        progress_ = 1;
+        update();
+    } else if (message == WM_TRANSFER_PROGRESS) {
         progress_ = static_cast<int>(std::min(wParam, kProgressFullScale) * 100 / kProgressFullScale);
         update(QRect(fw::kBar.left, fw::kBar.top, fw::kBar.width(), fw::kBar.height()));
     } else if (message == WM_TRANSFER_DONE) {
@@ -276,7 +296,42 @@ void CLumarDialogFirmwareUpdate::onMessage(uint32_t message, uintptr_t wParam, i
         const QString outcome =
             outcomeText(wParam, download_ ? download_->result : tovik::hwi::FirmwareResult{});
         if (!outcome.isEmpty()) services.message(this, outcome);
+        tellCopyProblem();
+        if (wParam == static_cast<uintptr_t>(tovik::FirmwareStatus::Downloaded)) offerRestore();
     }
+}
+
+void CLumarDialogFirmwareUpdate::tellCopyProblem() {
+    if (!download_) return;
+    const tovik::TransferCopies& c = download_->copies;
+    if (c.problem == tovik::CopyProblem::FirstReadFailed) {
+        services.message(this,
+                         text("首次写入前无法读取键盘中的设置，未能保存其副本。",
+                              "The keyboard could not be read before the first write: no copy of what it "
+                              "held was kept."));
+    } else if (c.problem == tovik::CopyProblem::CannotSave) {
+        services.message(
+            this, text("无法保存键盘配置的副本：", "No copy of the keyboard's configuration was kept: ") +
+                      QString::fromStdString(c.detail));
+    }
+}
+
+void CLumarDialogFirmwareUpdate::offerRestore() {
+    if (!services.runTransfer || !services.ask) return;
+    // The newest copy is what the keyboard held before the download.
+    auto job = std::make_unique<tovik::AppState>(state_);
+    if (!tovik::KeyboardCopies().loadLatest(state_.deviceType, *job)) return;
+    const int choice = services.ask(
+        this, text("恢复固件更新前的按键设置？", "Restore the key settings from before the firmware update?"),
+        {text("恢复", "Restore"), text("不恢复", "Do not restore")});
+    if (choice != 0) return;
+    const TransferResult result = services.runTransfer(this, *job, tovik::TransferMode::WriteKeysAndLight);
+    if (job->transferCutByRemoval) {
+        state_.transferCutByRemoval = true;
+        close();
+        return;
+    }
+    if (const auto message = transferEndText(*this, result)) services.message(this, *message);
 }
 
 QString CLumarDialogFirmwareUpdate::outcomeText(uintptr_t status,

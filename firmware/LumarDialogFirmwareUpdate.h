@@ -6,8 +6,11 @@
 
 #include "TovikHWI/FirmwareResult.h"
 #include "TovikHWI/LumarHWI.h"
+#include "device_ops/TransferCopies.h"
+#include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
 #include "skin/SkinWindow.h"
+#include "skin/TransferEnd.h"
 
 class QLineEdit;
 
@@ -22,6 +25,11 @@ public:
         std::function<void(QWidget* parent, const QString& text)> message;
         // The file dialog; an empty path when cancelled.
         std::function<QString(QWidget* parent)> chooseFile;
+        // A question with its buttons; the index of the one chosen, -1 when the box was closed.
+        std::function<int(QWidget* parent, const QString& text, const QStringList& buttons)> ask;
+        // Runs a transfer of `job` behind the progress window. Without it no restore is offered.
+        std::function<TransferResult(QWidget* parent, tovik::AppState& job, tovik::TransferMode mode)>
+            runTransfer;
     };
 
     CLumarDialogFirmwareUpdate(tovik::AppState& state, CLumarHWI& device, SkinResources& resources,
@@ -29,12 +37,17 @@ public:
     ~CLumarDialogFirmwareUpdate() override;
 
     Services services;
+    // A download to a keyboard type with no copy of what it holds reads and keeps it first (the program's
+    // setting).
+    bool readBeforeFirstWrite = false;
 
     int progress() const { return progress_; }
     // Width in pixels of the filled part of the bar.
     int barWidth() const;
     const QString& filePath() const { return filePath_; }
     bool transferUnderWay() const override { return downloading_; }
+    // Whether the bar follows the read before the first write rather than the download.
+    bool readingFirst() const { return readingFirst_; }
     QLineEdit* versionField() const { return versionField_; }
     QLineEdit* pathField() const { return pathField_; }
 
@@ -60,11 +73,15 @@ private:
     void chooseFile();
     void startDownload();
     void close(); // with the cancel result
+    void tellCopyProblem();
+    // After a download: offers to write back the newest copy of what the keyboard held.
+    void offerRestore();
 
     QString filePath_;
     int progress_ = 0;
     bool closed_ = false;
     bool downloading_ = false;
+    bool readingFirst_ = false;
     QLineEdit* versionField_ = nullptr;
     QLineEdit* pathField_ = nullptr;
     // The download under way or last finished; shared with its worker, which fills in the outcome.

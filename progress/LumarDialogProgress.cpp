@@ -5,15 +5,23 @@
 
 #include "TovikHWI/LumarHWI.h"
 #include "device_ops/DeviceGuard.h"
+#include "skin/MessageBox.h"
 #include "skin/ProgressWindowLayout.h"
 
 namespace pw = tovik::layout::progress_window;
+
+namespace {
+
+constexpr int kMessage = 187;
+
+} // namespace
 
 CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, SkinResources& resources, QWidget* owner)
     : SkinWindow(resources, pw::kTableSize, {pw::kBackgroundPicture, pw::kHoverPicture, pw::kSelectedPicture},
                  owner),
       state_(state) {
     setWindowTitle(QStringLiteral("Tovik"));
+    tell = showMessageBox;
     auto table = controls();
     std::size_t slot = 0;
     for (const auto& entry : pw::controls()) {
@@ -37,6 +45,15 @@ int CLumarDialogProgress::barWidth() const {
     return std::clamp(progress * pw::kBar.width() / 100, 0, pw::kBar.width());
 }
 
+QString CLumarDialogProgress::messageText() const {
+    for (const CSkinControl& c : const_cast<CLumarDialogProgress*>(this)->controls()) {
+        if (c.id != kMessage) continue;
+        const auto it = c.text.find(language());
+        return it == c.text.end() ? QString() : it->second;
+    }
+    return {};
+}
+
 void CLumarDialogProgress::paintOverlay(QPainter& painter) {
     const QRect bar(pw::kBar.left, pw::kBar.top, barWidth(), pw::kBar.height());
     if (!bar.isEmpty()) painter.drawPixmap(bar, selectedPicture(), bar);
@@ -52,10 +69,24 @@ void CLumarDialogProgress::onCommand(int id) {
 void CLumarDialogProgress::onMessage(uint32_t message, uintptr_t wParam, intptr_t) {
     // Posts queued before the window closed arrive after it; they change nothing any more.
     if (ended_) return;
-    if (message == WM_TRANSFER_PROGRESS) {
+    if (message == tovik::WM_TRANSFER_STAGE) {
+        // The read before the first write says so: the user asked for a write.
+        const bool firstRead = wParam == static_cast<uintptr_t>(tovik::TransferStage::ReadBeforeFirstWrite);
+        CSkinControl& caption = control(kMessage);
+        for (const auto& row : pw::controls()) {
+            if (row.id != kMessage) continue;
+            caption.setText("zh-CN", firstRead ? QStringLiteral("首次写入前，正在保存键盘原有的设置…")
+                                               : QString::fromUtf8(row.zh));
+            caption.setText("en-US", firstRead ? QStringLiteral("Keeping a copy before the first write…")
+                                               : QString::fromUtf8(row.en));
+        }
+        progress = 1;
+        update();
+    } else if (message == WM_TRANSFER_PROGRESS) {
         progress = static_cast<int>(std::min<uintptr_t>(wParam, 1000));
         update();
     } else if (message == WM_TRANSFER_DONE) {
+        tellCopyProblem();
         if (wParam == tovik::kTransferRefused) {
             finish(TransferResult::Refused);
             return;
@@ -69,6 +100,19 @@ void CLumarDialogProgress::onMessage(uint32_t message, uintptr_t wParam, intptr_
         }
         if (job_) tovik::applyTransferResult(mode, *job_, state_);
         finish(TransferResult::Ok);
+    }
+}
+
+void CLumarDialogProgress::tellCopyProblem() {
+    // Never a reason to fail the transfer; the user learns that the copy is missing.
+    const tovik::TransferCopies& c = *copies_;
+    if (c.problem == tovik::CopyProblem::FirstReadFailed) {
+        tell(this, text("首次写入前无法读取键盘中的设置，未能保存其副本。",
+                        "The keyboard could not be read before the first write: no copy of what it held was "
+                        "kept."));
+    } else if (c.problem == tovik::CopyProblem::CannotSave) {
+        tell(this, text("无法保存键盘配置的副本：", "No copy of the keyboard's configuration was kept: ") +
+                       QString::fromStdString(c.detail));
     }
 }
 
@@ -92,9 +136,12 @@ TransferResult CLumarDialogProgress::run() {
 
     job_ = std::make_shared<tovik::AppState>(state_);
     job_->progressWindow = sink.get();
-    const auto start = tovik::DeviceGuard::startWorker([job = job_, sink, mode = mode, waits = waits] {
-        tovik::runTransferWorker(mode, *job, *sink, waits);
-    });
+    copies_ = std::make_shared<tovik::TransferCopies>();
+    copies_->readBeforeFirstWrite = readBeforeFirstWrite;
+    const auto start =
+        tovik::DeviceGuard::startWorker([job = job_, copies = copies_, sink, mode = mode, waits = waits] {
+            tovik::runTransferWorker(mode, *job, *sink, waits, copies.get());
+        });
     if (start == tovik::DeviceGuard::Start::Busy) return TransferResult::Busy;
     if (start != tovik::DeviceGuard::Start::Started) return TransferResult::Failed;
 
@@ -110,9 +157,11 @@ TransferResult CLumarDialogProgress::run() {
 }
 
 TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, SkinResources& resources,
-                                   tovik::TransferMode mode, const tovik::TransferWaits& waits) {
+                                   tovik::TransferMode mode, const tovik::TransferWaits& waits,
+                                   bool readBeforeFirstWrite) {
     CLumarDialogProgress window(state, resources, parent);
     window.mode = mode;
     window.waits = waits;
+    window.readBeforeFirstWrite = readBeforeFirstWrite;
     return window.run();
 }

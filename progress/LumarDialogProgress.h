@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "device_ops/TransferWorker.h"
@@ -21,6 +22,11 @@ public:
     int progress = 0;
     // The pauses of the worker; tests shorten them.
     tovik::TransferWaits waits;
+    // A write to a keyboard type with no copy of what it holds reads and keeps it first (the program's
+    // setting). Copies are kept after every transfer either way.
+    bool readBeforeFirstWrite = false;
+    // Tells the user that a copy of what the keyboard holds could not be kept; tests replace it.
+    std::function<void(QWidget* parent, const QString& text)> tell;
 
     // Starts the worker and shows the window modally until the transfer ends or the user cancels.
     // Busy, without showing anything, while another worker holds the keyboard.
@@ -28,6 +34,10 @@ public:
 
     // Width in pixels of the filled part of the bar.
     int barWidth() const;
+    // What the window says above the bar, in the current language.
+    QString messageText() const;
+    // What the transfer did about the copies of what the keyboard holds; valid once it has ended.
+    const tovik::TransferCopies& copies() const { return *copies_; }
     bool transferUnderWay() const override { return isVisible() && !ended_; }
 
 protected:
@@ -38,10 +48,12 @@ protected:
 
 private:
     void finish(TransferResult result);
+    void tellCopyProblem();
 
     tovik::AppState& state_;
     // The configuration the worker works on; the model itself stays with the user-interface thread.
     std::shared_ptr<tovik::AppState> job_;
+    std::shared_ptr<tovik::TransferCopies> copies_ = std::make_shared<tovik::TransferCopies>();
     TransferResult result_ = TransferResult::Cancelled;
     bool ended_ = false;
 };
@@ -49,4 +61,5 @@ private:
 // Runs a transfer behind the progress window over `parent`, the way the main window and the backlight
 // editor start them.
 TransferResult runProgressTransfer(QWidget* parent, tovik::AppState& state, SkinResources& resources,
-                                   tovik::TransferMode mode, const tovik::TransferWaits& waits = {});
+                                   tovik::TransferMode mode, const tovik::TransferWaits& waits = {},
+                                   bool readBeforeFirstWrite = false);

@@ -10,11 +10,12 @@ cd "$(dirname "$0")/.."
 # What each folder may include besides itself; TovikHWI/ is the device library's exported headers.
 declare -A allowed=(
   [app]="shell device_ops hwi model skin"
-  [shell]="keymap backlight firmware progress skin device_ops model xml hwi"
+  [shell]="keymap backlight firmware backups progress skin device_ops model xml hwi"
   [keymap]="skin device_ops model hwi"
   [backlight]="skin device_ops model hwi"
   [firmware]="skin device_ops model hwi"
   [progress]="skin device_ops model hwi"
+  [backups]="skin device_ops model hwi"
   [skin]="hwi"
   [device_ops]="model xml hwi"
   [model]="xml"

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QResource>
+#include <QSettings>
 
 #include "shell/DarkPalette.h"
 #include "skin/SkinPictures.h"
@@ -32,6 +33,27 @@ void CLumarApp::followLanguage() {
 
 CLumarApp::~CLumarApp() {
     releaseResources();
+}
+
+namespace {
+
+// $XDG_CONFIG_HOME/tovik/Tovik.conf
+QSettings programSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tovik"),
+                     QStringLiteral("Tovik"));
+}
+
+const QString kReadBeforeFirstWrite = QStringLiteral("keyboardCopies/readBeforeFirstWrite");
+
+} // namespace
+
+bool CLumarApp::readBeforeFirstWrite() {
+    return programSettings().value(kReadBeforeFirstWrite, true).toBool();
+}
+
+void CLumarApp::setReadBeforeFirstWrite(bool on) {
+    QSettings settings = programSettings();
+    settings.setValue(kReadBeforeFirstWrite, on);
 }
 
 void CLumarApp::createFonts() {

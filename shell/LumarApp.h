@@ -55,6 +55,11 @@ public:
     // Brings Qt's own texts (standard buttons, dialogs, context menus) to the current language.
     void followLanguage() override;
 
+    // The setting that reads what a keyboard holds before the first write to it and keeps it, when no copy
+    // of it is kept yet; on unless the user turned it off. Kept in the program's settings file.
+    static bool readBeforeFirstWrite();
+    static void setReadBeforeFirstWrite(bool on);
+
 private:
     void createFonts();
 

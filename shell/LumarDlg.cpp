@@ -18,6 +18,7 @@
 #include <array>
 
 #include "backlight/LumarDialogBkLightSettings.h"
+#include "backups/RestoreWindow.h"
 #include "firmware/LumarDialogFirmwareUpdate.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/Profile.h"
@@ -25,6 +26,7 @@
 #include "progress/LumarDialogProgress.h"
 #include "shell/DeviceMonitor.h"
 #include "shell/KeyTooltip.h"
+#include "shell/LumarApp.h"
 #include "shell/ManualLocation.h"
 #include "shell/RecoveryProfile.h"
 #include "skin/MainWindowLayout.h"
@@ -118,7 +120,8 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, SkinResources& r
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.ask = askQuestion;
     hooks.runTransfer = [this](CLumarDlg& owner, tovik::TransferMode mode) {
-        return runProgressTransfer(&owner, state_, this->resources(), mode);
+        return runProgressTransfer(&owner, state_, this->resources(), mode, {},
+                                   CLumarApp::readBeforeFirstWrite());
     };
     hooks.openKeyEditor = [this](CLumarDlg& owner) {
         CLumarDialogKeyMapSettings editor(state_, device_, this->resources(), &owner);
@@ -127,13 +130,23 @@ CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, SkinResources& r
     hooks.openBacklightEditor = [this](CLumarDlg& owner) {
         CLumarDialogBkLightSettings editor(state_, this->resources(), &owner);
         editor.services.runTransfer = [this](QWidget* parent, tovik::TransferMode mode) {
-            return runProgressTransfer(parent, state_, this->resources(), mode);
+            return runProgressTransfer(parent, state_, this->resources(), mode, {},
+                                       CLumarApp::readBeforeFirstWrite());
         };
         editor.exec();
     };
     hooks.openFirmwareDialog = [this](CLumarDlg& owner) {
         CLumarDialogFirmwareUpdate dialog(state_, device_, this->resources(), &owner);
+        dialog.readBeforeFirstWrite = CLumarApp::readBeforeFirstWrite();
+        dialog.services.ask = askQuestion;
+        dialog.services.runTransfer = [this](QWidget* parent, tovik::AppState& job,
+                                             tovik::TransferMode mode) {
+            return runProgressTransfer(parent, job, this->resources(), mode);
+        };
         dialog.exec();
+    };
+    hooks.chooseKeyboardCopy = [this](CLumarDlg& owner) {
+        return chooseKeyboardCopy(&owner, state_, this->resources());
     };
 
     // The read and firmware commands have no control of their own.
@@ -597,6 +610,13 @@ QMenu* CLumarDlg::commandMenu() {
     QAction* firmware = menu->addAction(text("固件升级", "Firmware update"), this,
                                         [this] { dispatchCommand(mw::kFirmware); });
     firmware->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    menu->addAction(text("恢复以前的键盘配置…", "Restore an earlier keyboard configuration…"), this,
+                    [this] { restoreKeyboardCopy(); });
+    QAction* firstRead = menu->addAction(
+        text("首次写入前保存键盘原有的设置", "Keep what the keyboard holds before the first write"), this,
+        [](bool on) { CLumarApp::setReadBeforeFirstWrite(on); });
+    firstRead->setCheckable(true);
+    firstRead->setChecked(CLumarApp::readBeforeFirstWrite());
     menu->addSeparator();
     const auto* undoStep = history_.nextUndo();
     QAction* undoAction = menu->addAction(undoStep ? text("撤销：", "Undo: ") +
@@ -613,6 +633,30 @@ QMenu* CLumarDlg::commandMenu() {
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     redoAction->setEnabled(redoStep != nullptr);
     return menu;
+}
+
+void CLumarDlg::restoreKeyboardCopy() {
+    const auto copy = hooks.chooseKeyboardCopy ? hooks.chooseKeyboardCopy(*this) : std::nullopt;
+    if (!copy) return;
+    const auto before = tovik::Configuration::of(state_);
+    const auto loaded = tovik::KeyboardCopies().load(*copy, state_);
+    if (!loaded) {
+        services.message(this, text("无法读取这个副本：", "This copy cannot be read: ") +
+                                   QString::fromStdString(loaded.reason));
+        return;
+    }
+    changed(before, "恢复键盘配置", "restore keyboard configuration");
+    const int choice =
+        services.ask(this,
+                     text("已载入所选的配置（可撤销）。现在写入键盘吗？",
+                          "The chosen configuration is loaded (it can be undone). Write it to the "
+                          "keyboard now?"),
+                     {text("写入键盘", "Write to the keyboard"), text("暂不写入", "Not now")});
+    if (choice != 0) return;
+    if (auto result = runTransfer(tovik::TransferMode::WriteKeysAndLight)) {
+        if (*result == TransferResult::Ok) markSaved();
+        showTransferEnd(*result);
+    }
 }
 
 void CLumarDlg::contextMenuEvent(QContextMenuEvent* event) {

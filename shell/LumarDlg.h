@@ -9,6 +9,7 @@
 
 #include "TovikHWI/LumarHWI.h"
 #include "TovikHWI/OpenError.h"
+#include "device_ops/KeyboardCopies.h"
 #include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
 #include "model/ConfigurationHistory.h"
@@ -36,6 +37,8 @@ public:
         std::function<void(CLumarDlg& owner)> openKeyEditor;
         std::function<void(CLumarDlg& owner)> openBacklightEditor;
         std::function<void(CLumarDlg& owner)> openFirmwareDialog;
+        // The window listing the copies of what the keyboard held; the copy chosen to restore.
+        std::function<std::optional<tovik::KeyboardCopy>(CLumarDlg& owner)> chooseKeyboardCopy;
     };
 
     // What the window asks of the desktop; tests replace these.
@@ -84,6 +87,10 @@ public:
     void reject() override;
     // Returns once the recovery profile on disk matches the configuration.
     void waitForRecovery();
+    // Loads a copy of what the keyboard held as an undoable change and, when the user confirms, writes it.
+    void restoreKeyboardCopy();
+    // The command menu (also the context menu); the caller shows it.
+    QMenu* commandMenu();
 
 protected:
     void preparePaint() override;
@@ -106,7 +113,6 @@ private:
     void importProfile();
     void showTransferEnd(TransferResult result);
     void afterModalWindow();
-    QMenu* commandMenu();
     // After anything that may change the configuration: records an undo step, follows the mark
     // and the recovery profile.
     void changed(const tovik::Configuration& before, const std::string& chinese, const std::string& english);

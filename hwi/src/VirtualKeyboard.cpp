@@ -109,6 +109,8 @@ constexpr OptionRule kOptionRules[] = {
      }},
     {"real-timeout", "0 or 1",
      [](VirtualKeyboardOptions& o, std::string_view v) { return parseSwitch(v, o.realTimeout); }},
+    {"wipe-on-flash", "0 or 1",
+     [](VirtualKeyboardOptions& o, std::string_view v) { return parseSwitch(v, o.wipeOnFlash); }},
 };
 
 std::string optionNames() {
@@ -379,6 +381,12 @@ bool VirtualKeyboard::handlePayload(const Payload& p) {
         dirty = true;
         // Record type 01 ends an Intel HEX image.
         if (p[5] == 0x01) {
+            // Some keyboards start the new firmware with an empty memory.
+            if (options.wipeOnFlash) {
+                for (auto& records : slots)
+                    records.clear();
+                light.fill(0);
+            }
             std::string ignored;
             return saveLocked(ignored);
         }

@@ -27,6 +27,7 @@ struct VirtualKeyboardOptions {
     bool badRecords = false;
     uint32_t flood = 0;
     bool realTimeout = false;
+    bool wipeOnFlash = false;
 };
 
 // Comma-separated key=value pairs; nothing (and error set) for an unknown key, a repeated key,

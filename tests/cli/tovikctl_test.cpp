@@ -115,8 +115,8 @@ TEST_F(TovikctlTest, ListKindsGoOutAsTheirReportsAndReadBackByTheReadRules) {
     state.areas[84] = {1, 2, 3};
     ASSERT_TRUE(exportProfile(state, at("rich.prf")));
 
-    const Outcome write =
-        tovikctl(keyboard() + " --trace " + at("trace").string() + " write " + at("rich.prf").string());
+    const Outcome write = tovikctl(keyboard() + " --no-backup --trace " + at("trace").string() + " write " +
+                                   at("rich.prf").string());
     ASSERT_EQ(write.status, 0) << write.err;
     const auto reports = writtenPayloads();
     ASSERT_EQ(reports.size(), 170u);
@@ -170,15 +170,15 @@ TEST_F(TovikctlTest, LightWriteThenLightRead) {
 
 TEST_F(TovikctlTest, FlashSendsOneReportPerRecordAndNoneOfABadFile) {
     std::ofstream(at("good.hex")) << ":020000040800F2\n:0400000001020304F2\n:00000001FF\n";
-    const Outcome good =
-        tovikctl(keyboard() + " --trace " + at("trace").string() + " flash " + at("good.hex").string());
+    const Outcome good = tovikctl(keyboard() + " --no-backup --trace " + at("trace").string() + " flash " +
+                                  at("good.hex").string());
     ASSERT_EQ(good.status, 0) << good.err;
     EXPECT_THAT(writtenPayloads(), ElementsAre(payload("003a020000040800f2"),
                                                payload("003a0400000001020304f2"), payload("003a00000001ff")));
 
     std::ofstream(at("bad.hex")) << ":020000040800F2\n:0400000001020304F3\n";
-    const Outcome bad =
-        tovikctl(keyboard() + " --trace " + at("trace").string() + " flash " + at("bad.hex").string());
+    const Outcome bad = tovikctl(keyboard() + " --no-backup --trace " + at("trace").string() + " flash " +
+                                 at("bad.hex").string());
     EXPECT_EQ(bad.status, 2);
     EXPECT_THAT(bad.err, HasSubstr("bad.hex:2"));
     EXPECT_TRUE(writtenPayloads().empty());

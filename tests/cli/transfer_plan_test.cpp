@@ -29,6 +29,9 @@ TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
     tovik::cli::GlobalOptions global;
     global.virtualKeyboard = "state=" + (dir / "kb.state").string();
     global.waits.pause = [&waits](std::chrono::milliseconds ms) { waits.push_back(ms); };
+    // The read of a keyboard without a copy before the first write pauses as a read does; the copies'
+    // tests count it.
+    global.noBackup = true;
 
     struct Case {
         const char* name;

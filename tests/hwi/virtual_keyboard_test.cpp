@@ -460,10 +460,11 @@ TEST(OptionGrammarAccepted, ValuesLandInTheirFields) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->productId, 0x4011);
     EXPECT_FALSE(o->failWriteAfter);
+    EXPECT_FALSE(o->wipeOnFlash);
 
     o = parseVirtualKeyboardOptions(
         "pid=4a5,state=/tmp/kb state,version=V 1=2,fail-write-after=0,no-reply-after=7,"
-        "unplug-after=9,bad-records=1,flood=100000,real-timeout=1",
+        "unplug-after=9,bad-records=1,flood=100000,real-timeout=1,wipe-on-flash=1",
         error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->productId, 0x04A5);
@@ -475,6 +476,8 @@ TEST(OptionGrammarAccepted, ValuesLandInTheirFields) {
     EXPECT_TRUE(o->badRecords);
     EXPECT_EQ(o->flood, 100000u);
     EXPECT_TRUE(o->realTimeout);
+    EXPECT_TRUE(o->wipeOnFlash);
+    EXPECT_FALSE(parseVirtualKeyboardOptions("wipe-on-flash=2", error));
     EXPECT_TRUE(parseVirtualKeyboardOptions("version=" + std::string(62, 'v'), error));
     EXPECT_FALSE(parseVirtualKeyboardOptions("version=" + std::string(63, 'v'), error));
 }

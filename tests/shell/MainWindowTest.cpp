@@ -290,12 +290,16 @@ TEST_F(MainWindow, RightClickOffersTheReadAndFirmwareCommandsInTheCurrentLanguag
         }
         return texts;
     };
-    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("读取键盘设置"), QStringLiteral("固件升级"), QString(),
+    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("读取键盘设置"), QStringLiteral("固件升级"),
+                                        QStringLiteral("恢复以前的键盘配置…"),
+                                        QStringLiteral("首次写入前保存键盘原有的设置"), QString(),
                                         QStringLiteral("撤销"), QStringLiteral("重做")}));
     click(*window, commandPoint(mw::kLanguage));
     EXPECT_EQ(menuTexts(),
               (QStringList{QStringLiteral("Read keyboard settings"), QStringLiteral("Firmware update"),
-                           QString(), QStringLiteral("Undo"), QStringLiteral("Redo")}));
+                           QStringLiteral("Restore an earlier keyboard configuration…"),
+                           QStringLiteral("Keep what the keyboard holds before the first write"), QString(),
+                           QStringLiteral("Undo"), QStringLiteral("Redo")}));
     EXPECT_EQ(modes, std::vector<tovik::TransferMode>(2, tovik::TransferMode::ReadKeysAndLight));
 }
 

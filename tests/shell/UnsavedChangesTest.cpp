@@ -240,7 +240,7 @@ TEST_F(UnsavedChanges, UndoThreeEditsRedoOneAndTheMenuSaysWhat) {
                 texts << action->text();
             menu->close();
         }
-        return texts.mid(3);
+        return texts.mid(5); // after the keyboard's commands and the separator
     };
     EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("撤销：默认设置"), QStringLiteral("重做")}));
     window->activateWindow();

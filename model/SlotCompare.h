@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/AppState.h"
 
-namespace tovik::cli {
+// Whether two configurations do the same for a key or a list, and the words that place a key.
+// tovikctl's diff and verify and the program's restore window compare with these.
+namespace tovik {
 
 // True when the slot does the same in both states: the same kind, and the same code or the
 // same list content as sameContentOf sees it.
@@ -16,10 +19,10 @@ bool sameFunction(const AppState& a, const AppState& b, int32_t slot);
 // played a number of times, its interval when it has a fixed one). The view does not count.
 bool sameContentOf(AssignKind kind, const ViewList& a, const ViewList& b);
 
-// "top layer, Caps Lock (47)".
-std::string keyPlace(int32_t keyId, int32_t level);
+// "top layer, Caps Lock (47)"; "顶层，Caps Lock (47)" for "zh-CN".
+std::string keyPlace(int32_t keyId, int32_t level, std::string_view language = "en-US");
 
 // When two lists of the same length differ in an item: ` (step 3: "A" → "B")`; else nothing.
-std::string firstItemDifference(const ViewList& a, const ViewList& b);
+std::string firstItemDifference(const ViewList& a, const ViewList& b, std::string_view language = "en-US");
 
-} // namespace tovik::cli
+} // namespace tovik

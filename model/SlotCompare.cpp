@@ -1,10 +1,18 @@
-#include "cli/SlotCompare.h"
+#include "model/SlotCompare.h"
 
 #include <algorithm>
 
 #include "model/KeyCaptions.h"
 
-namespace tovik::cli {
+namespace tovik {
+
+namespace {
+
+bool chinese(std::string_view language) {
+    return language == "zh-CN";
+}
+
+} // namespace
 
 bool sameFunction(const AppState& a, const AppState& b, int32_t slot) {
     const int32_t mode = std::max(a.modes[slot], 0);
@@ -34,18 +42,21 @@ bool sameContentOf(AssignKind kind, const ViewList& a, const ViewList& b) {
     }
 }
 
-std::string keyPlace(int32_t keyId, int32_t level) {
-    return std::string(level == 0 ? "top layer, " : "Fn layer, ") + std::string(keyName(keyId)) + " (" +
-           std::to_string(keyId) + ")";
+std::string keyPlace(int32_t keyId, int32_t level, std::string_view language) {
+    const char* layer =
+        chinese(language) ? (level == 0 ? "顶层，" : "Fn层，") : (level == 0 ? "top layer, " : "Fn layer, ");
+    return layer + std::string(keyName(keyId)) + " (" + std::to_string(keyId) + ")";
 }
 
-std::string firstItemDifference(const ViewList& a, const ViewList& b) {
+std::string firstItemDifference(const ViewList& a, const ViewList& b, std::string_view language) {
     if (a.size() != b.size()) return {};
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a.items()[i] != b.items()[i])
-            return " (step " + std::to_string(i + 1) + ": \"" + a.items()[i] + "\" → \"" + b.items()[i] +
-                   "\")";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a.items()[i] == b.items()[i]) continue;
+        const std::string change = "\"" + a.items()[i] + "\" → \"" + b.items()[i] + "\"";
+        if (chinese(language)) return "（第 " + std::to_string(i + 1) + " 步：" + change + "）";
+        return " (step " + std::to_string(i + 1) + ": " + change + ")";
+    }
     return {};
 }
 
-} // namespace tovik::cli
+} // namespace tovik
