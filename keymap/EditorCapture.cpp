@@ -69,6 +69,7 @@ bool CLumarDialogKeyMapSettings::startCapture(Capture kind) {
         break;
     }
     keyDown_.fill(false);
+    unsupportedKeySeen_ = false;
     InstallHook(messageSink().get());
     lastCode_ = -1;
     lastEventTime_ = 0;
@@ -76,7 +77,7 @@ bool CLumarDialogKeyMapSettings::startCapture(Capture kind) {
     return true;
 }
 
-void CLumarDialogKeyMapSettings::stopCapture(bool repaintRecord) {
+void CLumarDialogKeyMapSettings::stopCapture() {
     const Capture kind = capture();
     const RecordControls* controls = recordControlsOf(kind);
     UninstallHook();
@@ -93,7 +94,9 @@ void CLumarDialogKeyMapSettings::stopCapture(bool repaintRecord) {
     setSelected(controls->record, false);
     setCaptionVisible(controls->recordLabel, true);
     setCaptionVisible(controls->stopLabel, false);
-    if (repaintRecord) update(control(controls->record).qrect());
+    // However the capture ended (a click, Confirm, Cancel, a lost grab), the button shows it at once.
+    for (int id : {controls->record, controls->recordLabel, controls->stopLabel})
+        update(control(id).qrect());
     // The macro stays as recorded; the user is told which presses have no release.
     if (kind == Capture::Macro) reportKeysLeftPressed();
 }
@@ -102,6 +105,23 @@ void CLumarDialogKeyMapSettings::releaseGrab() {
     if (!grabbed_) return;
     grabbed_ = false;
     if (services.releaseKeyboard) services.releaseKeyboard(*this);
+}
+
+void CLumarDialogKeyMapSettings::tellDuringCapture(const QString& text) {
+    // A message box cannot be used under the keyboard grab: the keyboard is given back while it is
+    // open, and taken again for the capture to go on.
+    UninstallHook();
+    releaseGrab();
+    noticeOpen_ = true;
+    services.message(this, text);
+    noticeOpen_ = false;
+    if (capture() == Capture::None) return;
+    if (isVisible() && services.grabKeyboard(*this)) {
+        grabbed_ = true;
+        InstallHook(messageSink().get());
+        return;
+    }
+    stopCapture();
 }
 
 bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
@@ -124,7 +144,22 @@ void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) 
     if (now == 0) now = 1; // 0 means "no key message yet"
     const tovik::keymap::CapturedKey key = tovik::keymap::decodeCapturedKey(
         wParam, lParam, now, lastEventTime_, shiftTracker_.states(), seenShift());
-    switch (capture()) {
+    if (noticeOpen_) return;
+    const Capture kind = capture();
+    if (kind == Capture::Macro || kind == Capture::Emu) {
+        // A held key repeats its press; the repeats are neither steps nor the start of a delay, so the
+        // delay before the release is the time the key was held.
+        if (!key.release && keyDown_[static_cast<std::size_t>(key.vk & 0xff)]) return;
+        // A key the keyboard cannot send would play back as nothing: it is left out, and said once.
+        if (state_.codeToHw[static_cast<std::size_t>(key.code % 512)] == 0) {
+            if (!unsupportedKeySeen_) {
+                unsupportedKeySeen_ = true;
+                update(control(km::kTitle).qrect());
+            }
+            return;
+        }
+    }
+    switch (kind) {
     case Capture::Single:
         singleKeyCaptured(key);
         break;

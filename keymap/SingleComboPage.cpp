@@ -44,13 +44,15 @@ void CLumarDialogKeyMapSettings::onPage1Click(int id) {
         if (!single && !combos_.empty()) deleteEntry();
         return;
     case km::kRecordCombo:
-        if (combos_.empty()) return;
         if (single) {
             update();
             return;
         }
         // The selected combination's keys are replaced by what is recorded.
-        if (startCapture(Capture::Combo)) comboContent_.clear();
+        if (startCapture(Capture::Combo)) {
+            addEntryToRecordInto(1);
+            comboContent_.clear();
+        }
         update();
         return;
     default:
@@ -62,12 +64,9 @@ void CLumarDialogKeyMapSettings::singleKeyCaptured(const tovik::keymap::Captured
     if (key.release || key.code == lastCode_) return;
     const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code % 512)]);
     if (h <= 0) {
-        // A key the keyboard has no code for cannot be chosen. The capture ends first, so the notice
-        // is not shown under a keyboard grab.
-        singleCode_ = -1;
-        stopCapture(true);
-        services.message(this,
-                         tr2("这个键不能设置到键盘上。", "This key cannot be assigned on the keyboard."));
+        // A key the keyboard has no code for cannot be chosen; the choice made before stays and the
+        // capture goes on once the user has read why.
+        tellDuringCapture(unsupportedKeyText());
         update();
         return;
     }
