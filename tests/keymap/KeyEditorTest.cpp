@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "TovikHWI/DeviceSelection.h"
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/KeyCaptions.h"
 #include "model/Profile.h"
 #include "shell/LumarApp.h"
 #include "shell/LumarDlg.h"
@@ -191,6 +193,25 @@ TEST_F(KeyEditor, OpensASingleKeyWithItsKeyCodeAndTheTitleNamesKeyAndLayer) {
     const QFontMetrics metrics(app().fontEntry(title.fontIndex));
     EXPECT_LE(metrics.horizontalAdvance(editor->titleText()), title.rect.width());
     EXPECT_LT(title.rect.right, editor->control(km::kClose).rect.left);
+
+    // Keys that share a caption are named as their tooltips name them.
+    for (auto [name, zh, en] : {std::tuple{"Right Alt", "按键设置窗口 — Right Alt（顶层）",
+                                           "KeySet Dialog — Right Alt (Top Layer)"},
+                                std::tuple{"Left Shift", "按键设置窗口 — Left Shift（顶层）",
+                                           "KeySet Dialog — Left Shift (Top Layer)"}}) {
+        state().currentLayer = 0;
+        state().currentKeyId = 0;
+        for (int k = 1; k <= tovik::kKeyCount; ++k) {
+            if (tovik::keyName(k) == name) state().currentKeyId = k;
+        }
+        ASSERT_NE(state().currentKeyId, 0) << name;
+        state().language = "zh-CN";
+        open();
+        EXPECT_EQ(editor->titleText(), QString::fromUtf8(zh));
+        state().language = "en-US";
+        editor->update();
+        EXPECT_EQ(editor->titleText(), QString::fromUtf8(en));
+    }
 }
 
 TEST_F(KeyEditor, ListSlotsSelectTheirCatalogueEntryOrAddDefaultToTheCopyOnly) {
@@ -829,6 +850,12 @@ TEST_F(KeyEditor, AKeyClickOnTheMainWindowOpensTheEditorOnThatSlotAndTheMarkFoll
     EXPECT_EQ(state().hwCodes[s], 108);
     window.grab();
     EXPECT_TRUE(window.control(mw::kFirstKeyId + kKeyA - 1).selected);
+    // The main window has the keyboard again: its shortcuts work at once.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 500));
+    EXPECT_TRUE(window.hasFocus());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state().modes[s], 0); // undone
     app().device().__closeDev();
 }
 
