@@ -214,6 +214,8 @@ void CLumarDialogKeyMapSettings::createChildren() {
     keysBox_->setPalette(palette);
     keysBox_->setFrameShape(QFrame::NoFrame);
     keysBox_->setFocusPolicy(Qt::NoFocus);
+    keysBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keysBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const auto& k = km::kKeysBoxRect;
     keysBox_->setGeometry(k.left, k.top, k.width(), k.height());
 

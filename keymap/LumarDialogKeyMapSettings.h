@@ -15,6 +15,7 @@
 
 class CLumarHWI;
 class CSkinScrollBar;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -121,6 +122,8 @@ private:
     void singleKeyCaptured(const tovik::keymap::CapturedKey& key);
     void comboKeyCaptured(const tovik::keymap::CapturedKey& key);
     void preparePage1();
+    // The edit font, made as much smaller as the combination box needs to show the whole text.
+    QFont fittingFont(const QString& text) const;
 
     // ---- Pages 4 to 7 (FunctionPages.cpp) ----
     static bool isFunctionItem(int id);
@@ -218,6 +221,7 @@ private:
     QLineEdit* countEdit_ = nullptr;
     QLineEdit* intervalEdit_ = nullptr;
     QLineEdit* renameEdit_ = nullptr;
+    QLineEdit* typingIn_ = nullptr; // the count or interval box the user types in, until it is left
     QPlainTextEdit* keysBox_ = nullptr;
     CSkinScrollBar* catalogueBar_ = nullptr;
     CSkinScrollBar* contentBar_ = nullptr;

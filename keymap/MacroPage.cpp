@@ -238,6 +238,7 @@ void CLumarDialogKeyMapSettings::countEdited() {
         return;
     }
     if (page_ != 2) return;
+    typingIn_ = countEdit_;
     macroSteps_.Cycles = takeBoxValue(countEdit_, kCountLimits);
     storeContent(2);
 }
@@ -245,16 +246,19 @@ void CLumarDialogKeyMapSettings::countEdited() {
 void CLumarDialogKeyMapSettings::intervalEdited() {
     if (page_ == 3) {
         // The emulation's interval lives in the count box.
+        typingIn_ = countEdit_;
         emuContent_.Delay = takeBoxValue(countEdit_, kEmuIntervalLimits);
         storeContent(3);
         return;
     }
     if (page_ != 2) return;
+    typingIn_ = intervalEdit_;
     macroSteps_.Delay = takeBoxValue(intervalEdit_, kIntervalLimits);
     storeContent(2);
 }
 
 void CLumarDialogKeyMapSettings::settleBoxes() {
+    typingIn_ = nullptr;
     if (page_ == 2) {
         settleBox(countEdit_, kCountLimits);
         settleBox(intervalEdit_, kIntervalLimits);
@@ -264,8 +268,10 @@ void CLumarDialogKeyMapSettings::settleBoxes() {
 }
 
 void CLumarDialogKeyMapSettings::showBoxValues() {
-    auto show = [](QLineEdit* box, BoxLimits limits, int value) {
-        if (!boxShows(box, limits, value)) box->setText(QString::number(value));
+    // The box being typed in keeps what the user typed while it stands for the value.
+    auto show = [this](QLineEdit* box, BoxLimits limits, int value) {
+        const QString text = QString::number(value);
+        if (box->text() != text && (box != typingIn_ || !boxShows(box, limits, value))) box->setText(text);
     };
     if (page_ == 2) {
         show(countEdit_, kCountLimits, macroSteps_.Cycles);

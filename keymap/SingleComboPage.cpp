@@ -1,5 +1,7 @@
 // Page 1: one ordinary key, or a combination of up to six keys from the combination catalogue.
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -93,5 +95,24 @@ void CLumarDialogKeyMapSettings::preparePage1() {
     for (const auto& item : comboContent_.items())
         keys << QString::fromStdString(item);
     const QString text = keys.join(QStringLiteral(" + "));
-    if (keysBox_->toPlainText() != text) keysBox_->setPlainText(text);
+    if (keysBox_->toPlainText() != text) {
+        keysBox_->setFont(fittingFont(text));
+        keysBox_->setPlainText(text);
+    }
+}
+
+QFont CLumarDialogKeyMapSettings::fittingFont(const QString& text) const {
+    // Six long key names do not fit the box in the skin's font: the font gets smaller until every line
+    // shows, as the box has no scroll bar of the skin's look.
+    QFont font = resources().fontEntry(km::kEditFont);
+    const int margin = static_cast<int>(keysBox_->document()->documentMargin());
+    const QSize room = keysBox_->viewport()->size() - QSize(2 * margin, 2 * margin);
+    constexpr int kSmallestPixels = 8;
+    for (int pixels = QFontInfo(font).pixelSize(); pixels > kSmallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 10000)),
+                                                             Qt::TextWordWrap, text);
+        if (needed.height() <= room.height()) break;
+    }
+    return font;
 }

@@ -6,9 +6,12 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
@@ -512,6 +515,42 @@ TEST_F(KeyEditor, CombinationCaptureRecordsUpToSixKeysIntoTheSelectedEntry) {
     EXPECT_EQ(state().predefinedCombos.childAt(0).items(), std::vector<std::string>{"X"});
 }
 
+TEST_F(KeyEditor, SixLongKeyNamesShowWhollyInTheCombinationBoxInBothLanguages) {
+    // The six longest names of keys a capture gives (virtual keys) that the keyboard can send.
+    std::vector<std::string> names;
+    for (const auto& [code, name] : state().keyNames) {
+        if (code >= 0 && code < 256 && state().codeToHw[static_cast<std::size_t>(code)] > 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return QString::fromStdString(a).size() > QString::fromStdString(b).size();
+    });
+    ViewList combo;
+    combo.SizeOfView = 5;
+    for (std::size_t i = 0; i < 6; ++i)
+        combo.append(names[i]);
+    for (const char* language : {"zh-CN", "en-US"}) {
+        state().language = language;
+        state().predefinedCombos = catalogueOf(5, {"long"}, combo);
+        const int s = slotOf(kKeyA, 0);
+        state().modes[s] = static_cast<int32_t>(AssignKind::Combo);
+        state().comboKeys[s] = combo;
+        open();
+        editor->grab();
+        QPlainTextEdit* box = editor->keysBox();
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible()) << language;
+        EXPECT_FALSE(box->horizontalScrollBar()->isVisible()) << language;
+        // Every line of the text lies inside the box.
+        QTextCursor start(box->document());
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_GE(box->cursorRect(start).top(), 0) << language;
+        EXPECT_LE(box->cursorRect(end).bottom(), box->viewport()->height())
+            << language << " " << box->toPlainText().toStdString();
+        EXPECT_GE(box->font().pixelSize() > 0 ? box->font().pixelSize() : box->font().pointSize(), 8);
+    }
+}
+
 TEST_F(KeyEditor, RadiosAndButtonsFollowTheMode) {
     open();
     clickId(km::kSingleRadio); // already on: switches to combinations
@@ -996,6 +1035,8 @@ TEST_F(MacroPage, SwitchingDelayModesDropsOrInsertsTheFixedInterval) {
 
 TEST_F(MacroPage, CountAndIntervalBoxesCorrectWhatIsTyped) {
     openOn({"A  ↓↓"}, true);
+    EXPECT_EQ(editor->countEdit()->text(), QString::number(editor->macroSteps().Cycles));
+    EXPECT_EQ(editor->intervalEdit()->text(), QString::number(editor->macroSteps().Delay));
     struct Case {
         QLineEdit* box;
         const char* typed;
