@@ -1,10 +1,13 @@
 // Key capture in the editor: between a click on a Record control and the next click, every key goes
 // through the keyboard grab and the capture hook to the page that records.
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "skin/MessageSink.h"
+#include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
 using Capture = CLumarDialogKeyMapSettings::Capture;
@@ -70,6 +73,8 @@ bool CLumarDialogKeyMapSettings::startCapture(Capture kind) {
     }
     keyDown_.fill(false);
     unsupportedKeySeen_ = false;
+    repeatRelease_ = {};
+    beforeRelease_ = {};
     InstallHook(messageSink().get());
     lastCode_ = -1;
     lastEventTime_ = 0;
@@ -128,6 +133,16 @@ bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
     const bool release = event->type() == QEvent::KeyRelease;
     // X11 repeats a held key as release and press pairs; the low-level hook sees only the presses.
     if (event->isAutoRepeat() && release) return true;
+    // Qt pairs the two only when the press is already queued; on a loaded machine it may come a little
+    // later, with the release's server time. Then the release was no release.
+    const int scanCode = static_cast<int>(event->nativeScanCode());
+    const bool repeatPair = !release && scanCode == repeatRelease_.scanCode &&
+                            event->timestamp() == repeatRelease_.timestamp && event->timestamp() != 0;
+    repeatRelease_ = release ? RepeatRelease{scanCode, event->timestamp()} : RepeatRelease{};
+    if (repeatPair) {
+        takeBackRelease();
+        return true;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool altKey = event->key() == Qt::Key_Alt || event->key() == Qt::Key_AltGr;
     const bool altHeld = (mods & Qt::AltModifier) || (altKey && !release);
@@ -135,6 +150,22 @@ bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
     const auto low = LowLevelEventForX11Keycode(event->nativeScanCode(), release, altHeld, ctrlHeld);
     if (low) KeyBoardProc(0, low->message, &low->record);
     return true;
+}
+
+void CLumarDialogKeyMapSettings::takeBackRelease() {
+    // The release's message may still be queued: let it be recorded first, then undo it.
+    QCoreApplication::sendPostedEvents(this, MessageEvent::eventType());
+    const BeforeRelease& before = beforeRelease_;
+    if (before.vk < 0 || capture() == Capture::None) return;
+    while (static_cast<int>(macroSteps_.size()) > before.macroSteps) {
+        macroSteps_.removeItem(static_cast<int32_t>(macroSteps_.size()) - 1 - macroSteps_.ViewStartAt);
+        contentBar_->changeRange(-1);
+    }
+    keyDown_[static_cast<std::size_t>(before.vk)] = before.down;
+    lastEventTime_ = before.lastEventTime;
+    lastCode_ = before.lastCode;
+    beforeRelease_ = {};
+    update();
 }
 
 void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) {
@@ -146,6 +177,11 @@ void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) 
         wParam, lParam, now, lastEventTime_, shiftTracker_.states(), seenShift());
     if (noticeOpen_) return;
     const Capture kind = capture();
+    if (key.release) {
+        const auto vk = static_cast<std::size_t>(key.vk & 0xff);
+        beforeRelease_ = {static_cast<int>(vk), keyDown_[vk], static_cast<int>(macroSteps_.size()),
+                          lastEventTime_, lastCode_};
+    }
     if (kind == Capture::Macro || kind == Capture::Emu) {
         // A held key repeats its press; the repeats are neither steps nor the start of a delay, so the
         // delay before the release is the time the key was held.

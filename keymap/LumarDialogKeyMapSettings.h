@@ -164,6 +164,8 @@ private:
     void releaseGrab();
     // Shows a message box in the middle of a capture, which then goes on.
     void tellDuringCapture(const QString& text);
+    // Undoes the last release: it and the press that followed were a held key's repeat.
+    void takeBackRelease();
 
     // ---- Pages 2 and 3 (MacroPage.cpp, EmulationPage.cpp) ----
     void onMacroClick(int id);
@@ -214,6 +216,19 @@ private:
     int menuRow_ = -1;
     bool grabbed_ = false;
     bool committing_ = false;
+    // The last key event forwarded, when it was a release: a press with the same server time is a repeat.
+    struct RepeatRelease {
+        int scanCode = -1;
+        quint64 timestamp = 0;
+    } repeatRelease_;
+    // What the last captured release changed, to take it back.
+    struct BeforeRelease {
+        int vk = -1;
+        bool down = false;
+        int macroSteps = 0;
+        int64_t lastEventTime = 0;
+        int lastCode = -1;
+    } beforeRelease_;
     bool noticeOpen_ = false;         // a message box is open in the middle of a capture
     bool unsupportedKeySeen_ = false; // the running capture left out a key the keyboard cannot send
     tovik::keymap::ShiftTracker shiftTracker_;

@@ -168,14 +168,18 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
         {XClient::LeftControl, true, 50}, {XClient::V, true, 40},
         {XClient::V, false, 30},          {XClient::LeftControl, false, 0},
     };
-    std::vector<std::chrono::steady_clock::time_point> sentAt;
+    // A loaded machine delivers a key some time after it is sent; the delays are compared with the
+    // pauses between the keys' arrivals, taken as the editor records each one.
+    std::vector<std::chrono::steady_clock::time_point> arrivedAt;
     for (const Step& step : typed) {
-        sentAt.push_back(std::chrono::steady_clock::now());
         other.send(step.key, step.press);
-        const std::size_t expected = 2 * sentAt.size() - 1;
+        const std::size_t expected = 2 * arrivedAt.size() + 1;
         ASSERT_TRUE(spinUntil([&] { return editor->macroSteps().size() >= expected; }, milliseconds(3000)));
+        arrivedAt.push_back(std::chrono::steady_clock::now());
         spinUntil(
-            [&] { return std::chrono::steady_clock::now() - sentAt.back() >= milliseconds(step.pauseAfter); },
+            [&] {
+                return std::chrono::steady_clock::now() - arrivedAt.back() >= milliseconds(step.pauseAfter);
+            },
             milliseconds(5000));
     }
     click(*editor, {300, 240});
@@ -192,8 +196,9 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
     for (std::size_t i = 1; i < steps.size(); i += 2) {
         int ms = -1;
         ASSERT_EQ(std::sscanf(steps[i].c_str(), "[%d ms]", &ms), 1) << steps[i];
-        const auto gap = std::chrono::duration_cast<milliseconds>(sentAt[i / 2 + 1] - sentAt[i / 2]).count();
-        EXPECT_NEAR(ms, gap, 10) << steps[i]; // the arrival of each key varies by a few milliseconds
+        const auto gap =
+            std::chrono::duration_cast<milliseconds>(arrivedAt[i / 2 + 1] - arrivedAt[i / 2]).count();
+        EXPECT_NEAR(ms, gap, 10) << steps[i];
         delays.push_back(ms);
     }
 
@@ -296,14 +301,15 @@ TEST_F(MacroOnX, AHeldKeyIsRecordedWithTheTimeItWasHeld) {
     RepeatCounter counter;
     editor->installEventFilter(&counter);
     other.setAutoRepeat(true, 200, 30);
-    const auto pressed = std::chrono::steady_clock::now();
+    // Times are taken as the editor records the press and the release (see the macro test above).
     other.send(XClient::A, true);
     ASSERT_TRUE(waitForSteps(1));
+    const auto pressed = std::chrono::steady_clock::now();
     spinUntil([&] { return std::chrono::steady_clock::now() - pressed >= milliseconds(1200); },
               milliseconds(5000));
-    const auto released = std::chrono::steady_clock::now();
     other.send(XClient::A, false);
     ASSERT_TRUE(waitForSteps(3));
+    const auto released = std::chrono::steady_clock::now();
     spinUntil([&] { return false; }, milliseconds(100)); // no late repeat comes after the release
     click(*editor, {300, 240});
     EXPECT_GT(counter.repeats, 10); // the server repeated the held key
