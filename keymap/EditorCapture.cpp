@@ -1,10 +1,13 @@
 // Key capture in the editor: between a click on a Record control and the next click, every key goes
 // through the keyboard grab and the capture hook to the page that records.
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "skin/MessageSink.h"
+#include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
 using Capture = CLumarDialogKeyMapSettings::Capture;
@@ -69,6 +72,9 @@ bool CLumarDialogKeyMapSettings::startCapture(Capture kind) {
         break;
     }
     keyDown_.fill(false);
+    unsupportedKeySeen_ = false;
+    repeatRelease_ = {};
+    beforeRelease_ = {};
     InstallHook(messageSink().get());
     lastCode_ = -1;
     lastEventTime_ = 0;
@@ -76,7 +82,7 @@ bool CLumarDialogKeyMapSettings::startCapture(Capture kind) {
     return true;
 }
 
-void CLumarDialogKeyMapSettings::stopCapture(bool repaintRecord) {
+void CLumarDialogKeyMapSettings::stopCapture() {
     const Capture kind = capture();
     const RecordControls* controls = recordControlsOf(kind);
     UninstallHook();
@@ -93,7 +99,9 @@ void CLumarDialogKeyMapSettings::stopCapture(bool repaintRecord) {
     setSelected(controls->record, false);
     setCaptionVisible(controls->recordLabel, true);
     setCaptionVisible(controls->stopLabel, false);
-    if (repaintRecord) update(control(controls->record).qrect());
+    // However the capture ended (a click, Confirm, Cancel, a lost grab), the button shows it at once.
+    for (int id : {controls->record, controls->recordLabel, controls->stopLabel})
+        update(control(id).qrect());
     // The macro stays as recorded; the user is told which presses have no release.
     if (kind == Capture::Macro) reportKeysLeftPressed();
 }
@@ -104,10 +112,37 @@ void CLumarDialogKeyMapSettings::releaseGrab() {
     if (services.releaseKeyboard) services.releaseKeyboard(*this);
 }
 
+void CLumarDialogKeyMapSettings::tellDuringCapture(const QString& text) {
+    // A message box cannot be used under the keyboard grab: the keyboard is given back while it is
+    // open, and taken again for the capture to go on.
+    UninstallHook();
+    releaseGrab();
+    noticeOpen_ = true;
+    services.message(this, text);
+    noticeOpen_ = false;
+    if (capture() == Capture::None) return;
+    if (isVisible() && services.grabKeyboard(*this)) {
+        grabbed_ = true;
+        InstallHook(messageSink().get());
+        return;
+    }
+    stopCapture();
+}
+
 bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
     const bool release = event->type() == QEvent::KeyRelease;
     // X11 repeats a held key as release and press pairs; the low-level hook sees only the presses.
     if (event->isAutoRepeat() && release) return true;
+    // Qt pairs the two only when the press is already queued; on a loaded machine it may come a little
+    // later, with the release's server time. Then the release was no release.
+    const int scanCode = static_cast<int>(event->nativeScanCode());
+    const bool repeatPair = !release && scanCode == repeatRelease_.scanCode &&
+                            event->timestamp() == repeatRelease_.timestamp && event->timestamp() != 0;
+    repeatRelease_ = release ? RepeatRelease{scanCode, event->timestamp()} : RepeatRelease{};
+    if (repeatPair) {
+        takeBackRelease();
+        return true;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool altKey = event->key() == Qt::Key_Alt || event->key() == Qt::Key_AltGr;
     const bool altHeld = (mods & Qt::AltModifier) || (altKey && !release);
@@ -117,6 +152,22 @@ bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
     return true;
 }
 
+void CLumarDialogKeyMapSettings::takeBackRelease() {
+    // The release's message may still be queued: let it be recorded first, then undo it.
+    QCoreApplication::sendPostedEvents(this, MessageEvent::eventType());
+    const BeforeRelease& before = beforeRelease_;
+    if (before.vk < 0 || capture() == Capture::None) return;
+    while (static_cast<int>(macroSteps_.size()) > before.macroSteps) {
+        macroSteps_.removeItem(static_cast<int32_t>(macroSteps_.size()) - 1 - macroSteps_.ViewStartAt);
+        contentBar_->changeRange(-1);
+    }
+    keyDown_[static_cast<std::size_t>(before.vk)] = before.down;
+    lastEventTime_ = before.lastEventTime;
+    lastCode_ = before.lastCode;
+    beforeRelease_ = {};
+    update();
+}
+
 void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) {
     shiftTracker_.observe(wParam);
     const auto nowPoint = services.now();
@@ -124,7 +175,27 @@ void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) 
     if (now == 0) now = 1; // 0 means "no key message yet"
     const tovik::keymap::CapturedKey key = tovik::keymap::decodeCapturedKey(
         wParam, lParam, now, lastEventTime_, shiftTracker_.states(), seenShift());
-    switch (capture()) {
+    if (noticeOpen_) return;
+    const Capture kind = capture();
+    if (key.release) {
+        const auto vk = static_cast<std::size_t>(key.vk & 0xff);
+        beforeRelease_ = {static_cast<int>(vk), keyDown_[vk], static_cast<int>(macroSteps_.size()),
+                          lastEventTime_, lastCode_};
+    }
+    if (kind == Capture::Macro || kind == Capture::Emu) {
+        // A held key repeats its press; the repeats are neither steps nor the start of a delay, so the
+        // delay before the release is the time the key was held.
+        if (!key.release && keyDown_[static_cast<std::size_t>(key.vk & 0xff)]) return;
+        // A key the keyboard cannot send would play back as nothing: it is left out, and said once.
+        if (state_.codeToHw[static_cast<std::size_t>(key.code % 512)] == 0) {
+            if (!unsupportedKeySeen_) {
+                unsupportedKeySeen_ = true;
+                update(control(km::kTitle).qrect());
+            }
+            return;
+        }
+    }
+    switch (kind) {
     case Capture::Single:
         singleKeyCaptured(key);
         break;

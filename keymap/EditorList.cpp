@@ -173,6 +173,15 @@ void CLumarDialogKeyMapSettings::commitRename() {
     committing_ = false;
 }
 
+void CLumarDialogKeyMapSettings::cancelRename() {
+    // Cleared before hiding, so that the focus leaving the box commits nothing.
+    renaming_ = false;
+    editingDelay_ = 0;
+    renameEdit_->setEnabled(false);
+    renameEdit_->hide();
+    update();
+}
+
 QString CLumarDialogKeyMapSettings::proposedName(const ViewList& catalogue, const char* zh,
                                                  const char* en) const {
     const QString pattern = tr2(zh, en);
@@ -196,6 +205,18 @@ void CLumarDialogKeyMapSettings::newEntry() {
     update();
     const QString name = proposedName(catalogue, lists.patternZh, lists.patternEn);
     openRename(control(pane->firstRow + catalogue.CursorPos), name);
+}
+
+void CLumarDialogKeyMapSettings::addEntryToRecordInto(int page) {
+    const PaneLists lists = listsOf(page);
+    if (!lists.catalogue || !lists.catalogue->empty()) return;
+    ViewList& catalogue = *lists.catalogue;
+    catalogue.setItem(0, proposedName(catalogue, lists.patternZh, lists.patternEn).toStdString());
+    catalogueBar_->changeRange(1);
+    *lists.content = catalogue.childAt(catalogue.CursorPos);
+    lists.content->SizeOfView = kContentView[page];
+    paintRows(page);
+    update();
 }
 
 void CLumarDialogKeyMapSettings::deleteEntry() {

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxEmuKeys = 6;
 void CLumarDialogKeyMapSettings::onEmulationClick(int id) {
     switch (id) {
     case km::kRecordEmu: {
-        if (emus_.empty() || !startCapture(Capture::Emu)) return;
+        if (!startCapture(Capture::Emu)) return;
+        addEntryToRecordInto(3);
         const int delay = emuContent_.Delay;
         emuContent_.clear();
         emuContent_.Delay = delay;
@@ -50,6 +51,5 @@ void CLumarDialogKeyMapSettings::emuKeyCaptured(const tovik::keymap::CapturedKey
 
 void CLumarDialogKeyMapSettings::prepareEmulationPage() {
     paintRows(3);
-    const QString delay = QString::number(emuContent_.Delay);
-    if (countEdit_->text() != delay) countEdit_->setText(delay);
+    showBoxValues();
 }

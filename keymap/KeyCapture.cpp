@@ -41,8 +41,10 @@ CapturedKey decodeCapturedKey(uintptr_t wParam, intptr_t lParam, int64_t nowNs, 
     key.vk = static_cast<int>(wParam & 0xff);
     const bool extended = (lParam & kCapturedExtended) != 0;
     if (key.vk == kShiftKey) key.vk = resolveShift(key.release, current, seen);
-    key.code = (key.release ? kReleaseFlag : 0) + key.vk;
-    if (key.code == kEnterKey && extended) key.code = kKeypadEnter;
+    // The keypad Enter is told apart from the main Enter on release as on press, so that a macro
+    // releases the key it pressed.
+    const int keyCode = key.vk == kEnterKey && extended ? kKeypadEnter : key.vk;
+    key.code = (key.release ? kReleaseFlag : 0) + keyCode;
     return key;
 }
 

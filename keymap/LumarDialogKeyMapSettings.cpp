@@ -11,7 +11,7 @@
 #include <QWindow>
 
 #include "TovikHWI/Hook.h"
-#include "skin/MainWindowLayout.h"
+#include "model/KeyCaptions.h"
 #include "skin/MessageBox.h"
 #include "skin/ScrollBarSkinLayout.h"
 #include "skin/SkinColor.h"
@@ -139,17 +139,20 @@ CLumarDialogKeyMapSettings::Capture CLumarDialogKeyMapSettings::capture() const 
     return Capture::None;
 }
 
+QString CLumarDialogKeyMapSettings::unsupportedKeyText() const {
+    return tr2("这个键不能设置到键盘上。", "This key cannot be assigned on the keyboard.");
+}
+
 QString CLumarDialogKeyMapSettings::titleText() const {
+    if (unsupportedKeySeen_) return unsupportedKeyText();
     // While a capture runs where the keyboard cannot be taken from the desktop, the title says so.
     if (capture() != Capture::None && services.keyboardShared && services.keyboardShared())
         return state_.language == "en-US"
                    ? QStringLiteral("Recording: shortcuts of the desktop may still act")
                    : QString::fromUtf8("录制中：桌面的快捷键仍可能起作用");
-    const int key = state_.currentKeyId;
-    const auto keys = tovik::layout::main_window::keys();
-    const QString name = key >= 1 && key <= static_cast<int>(keys.size())
-                             ? QString::fromUtf8(keys[static_cast<std::size_t>(key - 1)].name)
-                             : QString();
+    // The key is named as its tooltip names it: "Right Alt", not the caption both Alt keys share.
+    const std::string_view keyName = tovik::keyName(state_.currentKeyId);
+    const QString name = QString::fromUtf8(keyName.data(), static_cast<qsizetype>(keyName.size()));
     const bool fn = state_.currentLayer == 1;
     if (state_.language == "en-US") {
         return QStringLiteral("KeySet Dialog — %1 (%2)").arg(name, fn ? "FN Layer" : "Top Layer");
@@ -190,6 +193,8 @@ void CLumarDialogKeyMapSettings::createChildren() {
     countEdit_->setValidator(digits);
     intervalEdit_ = makeEdit(km::kIntervalEditRect);
     intervalEdit_->setValidator(digits);
+    countEdit_->installEventFilter(this);
+    intervalEdit_->installEventFilter(this);
     renameEdit_ = makeEdit({0, 0, 10, 10});
     renameEdit_->setPalette(renamePalette);
     renameEdit_->setAlignment(Qt::AlignCenter);
@@ -209,6 +214,8 @@ void CLumarDialogKeyMapSettings::createChildren() {
     keysBox_->setPalette(palette);
     keysBox_->setFrameShape(QFrame::NoFrame);
     keysBox_->setFocusPolicy(Qt::NoFocus);
+    keysBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keysBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const auto& k = km::kKeysBoxRect;
     keysBox_->setGeometry(k.left, k.top, k.width(), k.height());
 
@@ -314,10 +321,12 @@ void CLumarDialogKeyMapSettings::loadSlot() {
 }
 
 void CLumarDialogKeyMapSettings::showPage(int page) {
+    settleBoxes();
     page_ = page < 1 || page > km::kPageCount ? 1 : page;
     setPictures({km::normalPicture(page_), km::hoverPicture(page_), km::pressedPicture(page_)});
     placeChildren();
     tipText_.clear();
+    unsupportedKeySeen_ = false;
     tooltipTimer_->stop();
     tooltip_->hide();
     update();
@@ -402,11 +411,11 @@ void CLumarDialogKeyMapSettings::onCommand(int id) {
         if (!confirmOrCancel) return;
     }
     if (recordingSingle_ || recordingCombo_) {
-        stopCapture(true);
+        stopCapture();
         if (!confirmOrCancel) return;
     }
     if (recordingMacro_ || recordingEmu_) {
-        stopCapture(!confirmOrCancel);
+        stopCapture();
         return;
     }
     if (isFunctionItem(id)) {
@@ -443,6 +452,18 @@ void CLumarDialogKeyMapSettings::onCommand(int id) {
 }
 
 void CLumarDialogKeyMapSettings::confirm() {
+    settleBoxes();
+    // Every catalogue is written as the dialog holds it, whichever page is shown: what was recorded or
+    // renamed on another page is the user's work too.
+    for (int page = 1; page <= 3; ++page) {
+        const PaneLists lists = listsOf(page);
+        const ViewList& catalogue = *lists.catalogue;
+        if (catalogue.ViewStartAt + catalogue.CursorPos < static_cast<int>(catalogue.size()))
+            storeContent(page);
+    }
+    state_.predefinedCombos = combos_;
+    state_.predefinedMacros = macros_;
+    state_.predefinedEmus = emus_;
     const auto s = static_cast<std::size_t>(slot());
     state_.modes[s] = static_cast<int32_t>(AssignKind::NotSet);
     auto store = [&](int code, AssignKind kind) {
@@ -465,15 +486,12 @@ void CLumarDialogKeyMapSettings::confirm() {
         } else {
             storeList(comboContent_, AssignKind::Combo);
         }
-        state_.predefinedCombos = combos_;
         break;
     case 2:
         storeList(macroSteps_, AssignKind::Macro);
-        state_.predefinedMacros = macros_;
         break;
     case 3:
         storeList(emuContent_, AssignKind::Emulation);
-        state_.predefinedEmus = emus_;
         break;
     case 4:
         store(multimediaCode_, AssignKind::Multimedia);
@@ -504,23 +522,9 @@ void CLumarDialogKeyMapSettings::confirm() {
 }
 
 void CLumarDialogKeyMapSettings::setDefault() {
-    switch (page_) {
-    case 1:
-        singleCode_ = -1;
-        combos_.clear();
-        comboContent_.clear();
-        break;
-    case 2:
-        macros_.clear();
-        macroSteps_.clear();
-        break;
-    case 3:
-        emus_.clear();
-        emuContent_.clear();
-        break;
-    default:
-        if (int* field = functionField(page_)) *field = -1;
-        break;
+    // Default gives the edited key its default function; the catalogues are the user's work and stay.
+    for (int page = 4; page <= km::kPageCount; ++page) {
+        if (int* field = functionField(page)) *field = -1;
     }
     showPage(1);
     recordingSingle_ = recordingCombo_ = 0;
@@ -559,7 +563,7 @@ bool CLumarDialogKeyMapSettings::event(QEvent* event) {
     case QEvent::WindowDeactivate:
         // Losing the window loses the grab: stop as a click would, so nothing meant for another
         // program is recorded.
-        if (capture() != Capture::None) onCommand(-1);
+        if (capture() != Capture::None && !noticeOpen_) onCommand(-1);
         break;
     default:
         break;
@@ -571,6 +575,16 @@ bool CLumarDialogKeyMapSettings::eventFilter(QObject* watched, QEvent* event) {
     if (watched == renameEdit_ && event->type() == QEvent::FocusOut && renaming_ && !committing_) {
         commitRename();
     }
+    // Escape in the box gives up the rename or the delay edit, not the dialog and all its work.
+    if (watched == renameEdit_ && renaming_ &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress) cancelRename();
+        event->accept();
+        return true;
+    }
+    if ((watched == countEdit_ || watched == intervalEdit_) && event->type() == QEvent::FocusOut)
+        settleBoxes();
     return SkinWindow::eventFilter(watched, event);
 }
 
@@ -584,7 +598,7 @@ void CLumarDialogKeyMapSettings::keyPressEvent(QKeyEvent* event) {
 }
 
 void CLumarDialogKeyMapSettings::done(int result) {
-    if (capture() != Capture::None) stopCapture(false);
+    if (capture() != Capture::None) stopCapture();
     releaseGrab();
     tooltipTimer_->stop();
     tooltip_->hide();

@@ -15,6 +15,7 @@
 
 class CLumarHWI;
 class CSkinScrollBar;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -64,6 +65,8 @@ public:
     Capture capture() const;
     bool renaming() const { return renaming_; }
     int lastCode() const { return lastCode_; }
+    // Whether the last capture left out a key the keyboard cannot send (the title says so).
+    bool unsupportedKeySeen() const { return unsupportedKeySeen_; }
 
     QLineEdit* countEdit() const { return countEdit_; }
     QLineEdit* intervalEdit() const { return intervalEdit_; }
@@ -78,6 +81,7 @@ public:
     QString tooltipText() const { return tipText_; }
     // The title with the edited key and layer, in the current language.
     QString titleText() const;
+    QString unsupportedKeyText() const;
 
     void showPage(int page);
 
@@ -118,6 +122,8 @@ private:
     void singleKeyCaptured(const tovik::keymap::CapturedKey& key);
     void comboKeyCaptured(const tovik::keymap::CapturedKey& key);
     void preparePage1();
+    // The edit font, made as much smaller as the combination box needs to show the whole text.
+    QFont fittingFont(const QString& text) const;
 
     // ---- Pages 4 to 7 (FunctionPages.cpp) ----
     static bool isFunctionItem(int id);
@@ -139,8 +145,11 @@ private:
     void selectEntry(int page, int newCursor, bool byScroll);
     void openRename(const CSkinControl& row, const QString& text);
     void commitRename();
+    void cancelRename();
     void newEntry();
     void deleteEntry();
+    // Record on an empty catalogue records into a new entry, named as New names it.
+    void addEntryToRecordInto(int page);
     void onScroll(CSkinScrollBar* bar, int request, int trackPosition);
     void setBarRange(CSkinScrollBar* bar, int items, int rows);
     void storeContent(int page);
@@ -149,13 +158,19 @@ private:
 
     // ---- Key capture (KeyCapture.cpp side of the window: EditorCapture.cpp) ----
     bool startCapture(Capture kind);
-    void stopCapture(bool repaintRecord);
+    void stopCapture();
     void keyCaptured(uintptr_t wParam, intptr_t lParam);
     bool forwardKeyEvent(QKeyEvent* event);
     void releaseGrab();
+    // Shows a message box in the middle of a capture, which then goes on.
+    void tellDuringCapture(const QString& text);
+    // Undoes the last release: it and the press that followed were a held key's repeat.
+    void takeBackRelease();
 
     // ---- Pages 2 and 3 (MacroPage.cpp, EmulationPage.cpp) ----
     void onMacroClick(int id);
+    // Whether switching the macro's delay mode keeps it within the step limit; tells the user if not.
+    bool conversionFits(bool toAutoInterval);
     void macroKeyCaptured(const tovik::keymap::CapturedKey& key);
     void prepareMacroPage();
     void onEmulationClick(int id);
@@ -163,6 +178,10 @@ private:
     void prepareEmulationPage();
     void countEdited();
     void intervalEdited();
+    // Puts the value each box stands for back into a box left empty or below its limit.
+    void settleBoxes();
+    // Shows the values of the page's list in its boxes, leaving a box that already stands for them.
+    void showBoxValues();
     void contentRowClick(int page, int row);
     void openStepMenu(int rowId, QPoint globalPos);
     void stepMenuCommand(int command);
@@ -197,11 +216,27 @@ private:
     int menuRow_ = -1;
     bool grabbed_ = false;
     bool committing_ = false;
+    // The last key event forwarded, when it was a release: a press with the same server time is a repeat.
+    struct RepeatRelease {
+        int scanCode = -1;
+        quint64 timestamp = 0;
+    } repeatRelease_;
+    // What the last captured release changed, to take it back.
+    struct BeforeRelease {
+        int vk = -1;
+        bool down = false;
+        int macroSteps = 0;
+        int64_t lastEventTime = 0;
+        int lastCode = -1;
+    } beforeRelease_;
+    bool noticeOpen_ = false;         // a message box is open in the middle of a capture
+    bool unsupportedKeySeen_ = false; // the running capture left out a key the keyboard cannot send
     tovik::keymap::ShiftTracker shiftTracker_;
 
     QLineEdit* countEdit_ = nullptr;
     QLineEdit* intervalEdit_ = nullptr;
     QLineEdit* renameEdit_ = nullptr;
+    QLineEdit* typingIn_ = nullptr; // the count or interval box the user types in, until it is left
     QPlainTextEdit* keysBox_ = nullptr;
     CSkinScrollBar* catalogueBar_ = nullptr;
     CSkinScrollBar* contentBar_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/KeyCodes.h"
@@ -77,6 +78,7 @@ void CLumarDialogKeyMapSettings::onMacroClick(int id) {
     case km::kAutoDelay:
     case km::kRecordDelay: {
         const bool autoInterval = id == km::kAutoDelay;
+        if (macroSteps_.IsAutoInterval != autoInterval && !conversionFits(autoInterval)) return;
         if (macroSteps_.IsAutoInterval != autoInterval) {
             // Rebuild the steps: drop every delay step, or put the fixed interval between every two.
             ViewList rebuilt;
@@ -115,7 +117,8 @@ void CLumarDialogKeyMapSettings::onMacroClick(int id) {
         if (!macros_.empty()) deleteEntry();
         return;
     case km::kRecordMacro: {
-        if (macros_.empty() || !startCapture(Capture::Macro)) return;
+        if (!startCapture(Capture::Macro)) return;
+        addEntryToRecordInto(2);
         // The macro keeps its parameters and loses its steps.
         const ViewList kept = macroSteps_;
         macroSteps_.clear();
@@ -130,6 +133,23 @@ void CLumarDialogKeyMapSettings::onMacroClick(int id) {
     default:
         return;
     }
+}
+
+bool CLumarDialogKeyMapSettings::conversionFits(bool toAutoInterval) {
+    // Recorded delays stand between key steps: n key steps become 2n - 1 steps, and back.
+    const int steps = static_cast<int>(macroSteps_.size());
+    const int keySteps = toAutoInterval ? (steps + 1) / 2 : steps;
+    const int result = toAutoInterval ? keySteps : std::max(2 * keySteps - 1, 0);
+    const int limit = toAutoInterval ? kMaxAutoSteps : kMaxRecordedSteps;
+    if (result <= limit) return true;
+    const int maxKeySteps = toAutoInterval ? limit : (limit + 1) / 2;
+    services.message(this, tr2("转换后宏将有 %1 步，超过上限 %2 步。请先删除 %3 个按键步骤。",
+                               "Converted, the macro would have %1 steps, more than the limit of %2. "
+                               "Delete %3 key steps first.")
+                               .arg(result)
+                               .arg(limit)
+                               .arg(keySteps - maxKeySteps));
+    return false;
 }
 
 void CLumarDialogKeyMapSettings::macroKeyCaptured(const tovik::keymap::CapturedKey& key) {
@@ -180,52 +200,90 @@ void CLumarDialogKeyMapSettings::contentRowClick(int page, int row) {
     }
 }
 
+namespace {
+
+struct BoxLimits {
+    int minimum;
+    int maximum;
+};
+
+constexpr BoxLimits kCountLimits{1, 255};
+constexpr BoxLimits kIntervalLimits{0, 60000};
+constexpr BoxLimits kEmuIntervalLimits{0, 6000};
+
+// The value a box stands for. A value above the limit is corrected at once, as typing more digits
+// cannot bring it back; one below it (an empty box, a leading 0) is left while the user types and
+// corrected when the box is left.
+int takeBoxValue(QLineEdit* box, BoxLimits limits) {
+    const int value = boxValue(box->text());
+    if (value > limits.maximum) box->setText(QString::number(limits.maximum));
+    return std::clamp(value, limits.minimum, limits.maximum);
+}
+
+void settleBox(QLineEdit* box, BoxLimits limits) {
+    const QString settled = QString::number(takeBoxValue(box, limits));
+    if (box->text() != settled) box->setText(settled);
+}
+
+// Whether the box already shows the value, perhaps as the user left it while typing.
+bool boxShows(const QLineEdit* box, BoxLimits limits, int value) {
+    return std::clamp(boxValue(box->text()), limits.minimum, limits.maximum) == value;
+}
+
+} // namespace
+
 void CLumarDialogKeyMapSettings::countEdited() {
-    int value = boxValue(countEdit_->text());
     if (page_ == 3) {
         intervalEdited();
         return;
     }
     if (page_ != 2) return;
-    if (value > 255) {
-        value = 255;
-        countEdit_->setText(QStringLiteral("255"));
-    } else if (value < 1) {
-        value = 1;
-        countEdit_->setText(QStringLiteral("1"));
-    }
-    macroSteps_.Cycles = value;
+    typingIn_ = countEdit_;
+    macroSteps_.Cycles = takeBoxValue(countEdit_, kCountLimits);
     storeContent(2);
 }
 
 void CLumarDialogKeyMapSettings::intervalEdited() {
     if (page_ == 3) {
         // The emulation's interval lives in the count box.
-        int value = boxValue(countEdit_->text());
-        if (value > 6000) {
-            value = 6000;
-            countEdit_->setText(QStringLiteral("6000"));
-        }
-        emuContent_.Delay = value;
+        typingIn_ = countEdit_;
+        emuContent_.Delay = takeBoxValue(countEdit_, kEmuIntervalLimits);
         storeContent(3);
         return;
     }
     if (page_ != 2) return;
-    int value = boxValue(intervalEdit_->text());
-    if (value > 60000) {
-        value = 60000;
-        intervalEdit_->setText(QStringLiteral("60000"));
-    }
-    macroSteps_.Delay = value;
+    typingIn_ = intervalEdit_;
+    macroSteps_.Delay = takeBoxValue(intervalEdit_, kIntervalLimits);
     storeContent(2);
+}
+
+void CLumarDialogKeyMapSettings::settleBoxes() {
+    typingIn_ = nullptr;
+    if (page_ == 2) {
+        settleBox(countEdit_, kCountLimits);
+        settleBox(intervalEdit_, kIntervalLimits);
+    } else if (page_ == 3) {
+        settleBox(countEdit_, kEmuIntervalLimits);
+    }
+}
+
+void CLumarDialogKeyMapSettings::showBoxValues() {
+    // The box being typed in keeps what the user typed while it stands for the value.
+    auto show = [this](QLineEdit* box, BoxLimits limits, int value) {
+        const QString text = QString::number(value);
+        if (box->text() != text && (box != typingIn_ || !boxShows(box, limits, value))) box->setText(text);
+    };
+    if (page_ == 2) {
+        show(countEdit_, kCountLimits, macroSteps_.Cycles);
+        show(intervalEdit_, kIntervalLimits, macroSteps_.Delay);
+    } else if (page_ == 3) {
+        show(countEdit_, kEmuIntervalLimits, emuContent_.Delay);
+    }
 }
 
 void CLumarDialogKeyMapSettings::prepareMacroPage() {
     paintRows(2);
-    const QString count = QString::number(macroSteps_.Cycles);
-    if (countEdit_->text() != count) countEdit_->setText(count);
-    const QString delay = QString::number(macroSteps_.Delay);
-    if (intervalEdit_->text() != delay) intervalEdit_->setText(delay);
+    showBoxValues();
     setSelected(km::kPlayTimes, macroSteps_.PlayMode == 0);
     setSelected(km::kPlayHeld, macroSteps_.PlayMode == 1);
     setSelected(km::kPlayToggle, macroSteps_.PlayMode == 2);
@@ -299,7 +357,13 @@ void CLumarDialogKeyMapSettings::stepMenuCommand(int command) {
     const int row = menuRow_ - kFirstStepRow;
     if (row < 0 || macroSteps_.ViewStartAt + row >= static_cast<int>(macroSteps_.size())) return;
     if (command == kDeleteStep) {
-        removeStepWithItsDelay(row);
+        // A delay between two key steps cannot go alone without two key steps meeting; deleting it
+        // makes it no wait at all.
+        if (!macroSteps_.IsAutoInterval && isDelayStep(macroSteps_.itemText(row))) {
+            macroSteps_.setItem(row, kZeroDelay);
+        } else {
+            removeStepWithItsDelay(row);
+        }
     } else {
         const StepInsertion* insertion = nullptr;
         for (const auto& candidate : kInsertions) {

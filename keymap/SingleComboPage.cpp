@@ -1,5 +1,7 @@
 // Page 1: one ordinary key, or a combination of up to six keys from the combination catalogue.
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -44,13 +46,15 @@ void CLumarDialogKeyMapSettings::onPage1Click(int id) {
         if (!single && !combos_.empty()) deleteEntry();
         return;
     case km::kRecordCombo:
-        if (combos_.empty()) return;
         if (single) {
             update();
             return;
         }
         // The selected combination's keys are replaced by what is recorded.
-        if (startCapture(Capture::Combo)) comboContent_.clear();
+        if (startCapture(Capture::Combo)) {
+            addEntryToRecordInto(1);
+            comboContent_.clear();
+        }
         update();
         return;
     default:
@@ -62,12 +66,9 @@ void CLumarDialogKeyMapSettings::singleKeyCaptured(const tovik::keymap::Captured
     if (key.release || key.code == lastCode_) return;
     const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code % 512)]);
     if (h <= 0) {
-        // A key the keyboard has no code for cannot be chosen. The capture ends first, so the notice
-        // is not shown under a keyboard grab.
-        singleCode_ = -1;
-        stopCapture(true);
-        services.message(this,
-                         tr2("这个键不能设置到键盘上。", "This key cannot be assigned on the keyboard."));
+        // A key the keyboard has no code for cannot be chosen; the choice made before stays and the
+        // capture goes on once the user has read why.
+        tellDuringCapture(unsupportedKeyText());
         update();
         return;
     }
@@ -94,5 +95,24 @@ void CLumarDialogKeyMapSettings::preparePage1() {
     for (const auto& item : comboContent_.items())
         keys << QString::fromStdString(item);
     const QString text = keys.join(QStringLiteral(" + "));
-    if (keysBox_->toPlainText() != text) keysBox_->setPlainText(text);
+    if (keysBox_->toPlainText() != text) {
+        keysBox_->setFont(fittingFont(text));
+        keysBox_->setPlainText(text);
+    }
+}
+
+QFont CLumarDialogKeyMapSettings::fittingFont(const QString& text) const {
+    // Six long key names do not fit the box in the skin's font: the font gets smaller until every line
+    // shows, as the box has no scroll bar of the skin's look.
+    QFont font = resources().fontEntry(km::kEditFont);
+    const int margin = static_cast<int>(keysBox_->document()->documentMargin());
+    const QSize room = keysBox_->viewport()->size() - QSize(2 * margin, 2 * margin);
+    constexpr int kSmallestPixels = 8;
+    for (int pixels = QFontInfo(font).pixelSize(); pixels > kSmallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 10000)),
+                                                             Qt::TextWordWrap, text);
+        if (needed.height() <= room.height()) break;
+    }
+    return font;
 }

@@ -93,8 +93,11 @@ QString chooseProfileFile(bool save) {
 int askQuestion(QWidget* parent, const QString& text, const QStringList& buttons) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tovik"), text, QMessageBox::NoButton, parent);
     std::vector<QPushButton*> pushed;
-    for (const QString& label : buttons)
-        pushed.push_back(box.addButton(label, QMessageBox::ActionRole));
+    for (const QString& label : buttons) {
+        // Escape and the window's close button choose Cancel where the question has it.
+        const bool cancel = label == QStringLiteral("取消") || label == QStringLiteral("Cancel");
+        pushed.push_back(box.addButton(label, cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole));
+    }
     box.exec();
     for (std::size_t i = 0; i < pushed.size(); ++i) {
         if (box.clickedButton() == pushed[i]) return static_cast<int>(i);
@@ -195,6 +198,7 @@ bool CLumarDlg::initialise() {
     state.transferCutByRemoval = false;
     state.resetToDefaults();
     saved_ = tovik::Configuration::of(state);
+    written_ = saved_;
     recovery_ = std::make_unique<tovik::RecoveryWriter>(state);
     prepareTray();
     offerRecovery();
@@ -291,7 +295,7 @@ void CLumarDlg::onCommand(int id) {
             return;
         }
         if (auto result = runTransfer(tovik::TransferMode::WriteKeys)) {
-            if (*result == TransferResult::Ok) markSaved();
+            if (*result == TransferResult::Ok) markWritten();
             showTransferEnd(*result);
         }
         return;
@@ -306,7 +310,7 @@ void CLumarDlg::onCommand(int id) {
         const auto before = tovik::Configuration::of(state);
         if (auto result = runTransfer(tovik::TransferMode::ReadKeysAndLight)) {
             changed(before, "读取键盘", "read from the keyboard");
-            if (*result == TransferResult::Ok) markSaved();
+            if (*result == TransferResult::Ok) markWritten();
             showTransferEnd(*result);
         }
         update();
@@ -337,6 +341,9 @@ void CLumarDlg::onCommand(int id) {
     const auto before =
         tovik::Configuration::of(state, tovik::AppState::slotIndex(state.currentKeyId, state.currentLayer));
     if (hooks.openKeyEditor) hooks.openKeyEditor(*this);
+    // The closed editor leaves no window active: take the keyboard back for the tooltips and Ctrl+Z.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
     changed(before, keyChangeText(state, key.tag, state.currentLayer, "zh-CN"),
             keyChangeText(state, key.tag, state.currentLayer, "en-US"));
 }
@@ -466,8 +473,14 @@ void CLumarDlg::markSaved() {
     followSavedState();
 }
 
+void CLumarDlg::markWritten() {
+    written_ = tovik::Configuration::of(state_);
+    markSaved();
+}
+
 void CLumarDlg::followSavedState(const tovik::ConfigurationChange* change, int side) {
     unsaved_ = !tovik::sameContent(state_, saved_);
+    keyboardBehind_ = !tovik::sameContent(state_, written_);
     if (recovery_) recovery_->follow(change, side, unsaved_);
     update();
 }
@@ -509,7 +522,7 @@ void CLumarDlg::paintOverlay(QPainter& painter) {
     for (const auto& c : controls()) {
         if (c.isEmpty()) continue;
         const QRect r = c.qrect();
-        if (c.id == mw::kWriteKeys && unsaved_) {
+        if (c.id == mw::kWriteKeys && keyboardBehind_) {
             painter.setBrush(kUnsavedMark);
             painter.drawEllipse(QPoint(r.right() - 6, r.top() + 6), 4, 4);
         } else if (c.id >= mw::kFirstKeyId && c.tag >= 1 && c.tag <= tovik::kKeyCount &&

@@ -116,7 +116,10 @@ private:
     // After anything that may change the configuration: records an undo step, follows the mark
     // and the recovery profile.
     void changed(const tovik::Configuration& before, const std::string& chinese, const std::string& english);
+    // A profile file holds the configuration (export, import).
     void markSaved();
+    // The keyboard holds it as well (write, read).
+    void markWritten();
     void followSavedState(const tovik::ConfigurationChange* change = nullptr, int side = 1);
     // Asks before the program ends with unsaved changes; false when the user stays.
     bool confirmEnd(bool cancellable);
@@ -128,8 +131,10 @@ private:
     DeviceMonitor* monitor_ = nullptr;
     bool endingForRemoval_ = false;
     bool endConfirmed_ = false;
-    bool unsaved_ = false;
+    bool unsaved_ = false;        // neither written to the keyboard nor exported: the exit question asks
+    bool keyboardBehind_ = false; // the keyboard does not hold this configuration: the mark on Update
     tovik::Configuration saved_;
+    tovik::Configuration written_;
     tovik::ConfigurationHistory history_;
     std::unique_ptr<tovik::RecoveryWriter> recovery_;
 };

@@ -108,10 +108,10 @@ void addPage1(std::vector<Row>& out) {
     out.push_back(image(kRecordCombo, {405, 266, 560, 294}));
     addRows(out, 1);
     out.push_back(radioCaption(kSingleCaption, {82, 115, 140, 135}, "单键", "Single"));
-    out.push_back(radioCaption(kComboCaption, {256, 115, 330, 135}, "组合键", "Combination"));
+    out.push_back(radioCaption(kComboCaption, {256, 115, 340, 135}, "组合键", "Combination"));
     out.push_back(label(153, {45, 155, 160, 175}, "请输入一个单键：", "Press a key:"));
-    out.push_back(label(kRecordSingleLabel, {68, 270, 185, 296}, "开始录制", "Record"));
-    out.push_back(stopLabel(kStopSingleLabel, {68, 270, 185, 296}));
+    out.push_back(label(kRecordSingleLabel, {50, 270, 186, 296}, "开始录制", "Record"));
+    out.push_back(stopLabel(kStopSingleLabel, {50, 270, 186, 296}));
     out.push_back(label(156, {230, 270, 305, 294}, "新建", "New"));
     out.push_back(label(157, {310, 270, 386, 294}, "删除", "Delete"));
     Row chosen = label(kChosenKeyLabel, {50, 190, 184, 218}, nullptr, nullptr);
@@ -133,11 +133,12 @@ void addPage2(std::vector<Row>& out) {
     out.push_back(image(kRemoveMacro, {124, 267, 200, 295}));
     out.push_back(image(kRecordMacro, {404, 278, 576, 306}));
     addRows(out, 2);
-    out.push_back(leftLabel(261, {423, 106, 499, 124}, "次数播放", "Times Play"));
-    out.push_back(leftLabel(272, {423, 135, 586, 153}, "按下播放，释放停止", "Press play, release stop"));
-    out.push_back(leftLabel(273, {423, 165, 536, 183}, "按键开/关播放", "Press to play/stop"));
-    out.push_back(leftLabel(262, {423, 196, 491, 214}, "自动延时", "Auto delay"));
-    out.push_back(leftLabel(274, {423, 225, 526, 243}, "记录延时", "Record delay"));
+    // Radio captions keep a gap of 4 after their radio, as on page 1.
+    out.push_back(leftLabel(261, {426, 106, 495, 124}, "次数播放", "Times Play"));
+    out.push_back(leftLabel(272, {426, 135, 586, 153}, "按下播放，释放停止", "Press play, release stop"));
+    out.push_back(leftLabel(273, {426, 165, 536, 183}, "按键开/关播放", "Press to play/stop"));
+    out.push_back(leftLabel(262, {426, 196, 495, 214}, "自动延时", "Auto delay"));
+    out.push_back(leftLabel(274, {426, 225, 526, 243}, "记录延时", "Record delay"));
     out.push_back(leftLabel(275, {544, 106, 602, 124}, "次", "times"));
     // The unit after the interval box shares the caption's id; nothing looks it up.
     out.push_back(leftLabel(262, {544, 196, 602, 216}, "毫秒", "ms"));

@@ -10,6 +10,7 @@
 
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/KeyCaptions.h"
 #include "shell/LumarApp.h"
 #include "skin/KeyMapLayout.h"
 
@@ -131,6 +132,33 @@ int main(int argc, char** argv) {
         save(editor, QStringLiteral("rename-%1").arg(QString::fromLatin1(language)));
         editor.reject();
         UninstallHook();
+
+        // The right Alt key: a single-key capture, then six long key names in the combination box.
+        const int keptKey = state.currentKeyId;
+        for (int k = 1; k <= tovik::kKeyCount; ++k) {
+            if (tovik::keyName(k) == "Right Alt") state.currentKeyId = k;
+        }
+        CLumarDialogKeyMapSettings rightAlt(state, app.device(), app);
+        rightAlt.show();
+        click(rightAlt, pointOf(km::kRecordSingle));
+        hover(rightAlt, {5, 370});
+        save(rightAlt, QStringLiteral("capture-single-%1").arg(QString::fromLatin1(language)));
+        click(rightAlt, {300, 240});
+        click(rightAlt, pointOf(km::kComboRadio));
+        click(rightAlt, pointOf(km::kRecordCombo));
+        for (int vk : {0x5C, 0xA3, 0x5B, 0xA2, 0x2C, 0x91})
+            key(rightAlt, vk);
+        click(rightAlt, {300, 240});
+        save(rightAlt, QStringLiteral("long-combo-%1").arg(QString::fromLatin1(language)));
+        // A macro capture told of a key the keyboard cannot send.
+        click(rightAlt, pointOf(91));
+        click(rightAlt, pointOf(km::kRecordMacro));
+        key(rightAlt, 0x41);
+        key(rightAlt, 0xAD);
+        save(rightAlt, QStringLiteral("unsendable-%1").arg(QString::fromLatin1(language)));
+        rightAlt.reject();
+        UninstallHook();
+        state.currentKeyId = keptKey;
     }
     return 0;
 }

@@ -2,8 +2,12 @@
 // keyboard grab, the scan-code table and the capture hook as the right key codes, and reach no other
 // X client.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -48,6 +52,7 @@ protected:
         state.resetToDefaults();
         state.currentKeyId = 48;
         state.currentLayer = 0;
+        state.language = "zh-CN";
         // One combination to record into.
         state.predefinedCombos.setItem(0, "keys");
         ASSERT_TRUE(other.ok());
@@ -94,7 +99,7 @@ TEST_F(KeyCaptureOnX, RealKeysArriveThroughTheGrabAsTheirCodesAndReachNoOtherWin
     }
     EXPECT_EQ(editor->comboContent().items(),
               (std::vector<std::string>{"A", "Left SHIFT", "Right SHIFT", "(Enter)"}));
-    EXPECT_EQ(editor->lastCode(), 525); // the keypad Enter's release came last, with the main Enter's code
+    EXPECT_EQ(editor->lastCode(), 269 + 512); // the keypad Enter's release came last, as keypad Enter
     EXPECT_EQ(other.keyPresses(), 1);
 
     // A click ends the capture and gives the keyboard back.
@@ -163,14 +168,18 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
         {XClient::LeftControl, true, 50}, {XClient::V, true, 40},
         {XClient::V, false, 30},          {XClient::LeftControl, false, 0},
     };
-    std::vector<std::chrono::steady_clock::time_point> sentAt;
+    // A loaded machine delivers a key some time after it is sent; the delays are compared with the
+    // pauses between the keys' arrivals, taken as the editor records each one.
+    std::vector<std::chrono::steady_clock::time_point> arrivedAt;
     for (const Step& step : typed) {
-        sentAt.push_back(std::chrono::steady_clock::now());
         other.send(step.key, step.press);
-        const std::size_t expected = 2 * sentAt.size() - 1;
+        const std::size_t expected = 2 * arrivedAt.size() + 1;
         ASSERT_TRUE(spinUntil([&] { return editor->macroSteps().size() >= expected; }, milliseconds(3000)));
+        arrivedAt.push_back(std::chrono::steady_clock::now());
         spinUntil(
-            [&] { return std::chrono::steady_clock::now() - sentAt.back() >= milliseconds(step.pauseAfter); },
+            [&] {
+                return std::chrono::steady_clock::now() - arrivedAt.back() >= milliseconds(step.pauseAfter);
+            },
             milliseconds(5000));
     }
     click(*editor, {300, 240});
@@ -187,8 +196,9 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
     for (std::size_t i = 1; i < steps.size(); i += 2) {
         int ms = -1;
         ASSERT_EQ(std::sscanf(steps[i].c_str(), "[%d ms]", &ms), 1) << steps[i];
-        const auto gap = std::chrono::duration_cast<milliseconds>(sentAt[i / 2 + 1] - sentAt[i / 2]).count();
-        EXPECT_NEAR(ms, gap, 10) << steps[i]; // the arrival of each key varies by a few milliseconds
+        const auto gap =
+            std::chrono::duration_cast<milliseconds>(arrivedAt[i / 2 + 1] - arrivedAt[i / 2]).count();
+        EXPECT_NEAR(ms, gap, 10) << steps[i];
         delays.push_back(ms);
     }
 
@@ -232,6 +242,186 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
     }
     EXPECT_EQ(std::vector<int>(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(expected.size())),
               expected);
+}
+
+// Counts the key events of a held key's repeats that reach a window.
+struct RepeatCounter : QObject {
+    int repeats = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat()) ++repeats;
+        return false;
+    }
+};
+
+class MacroOnX : public KeyCaptureOnX {
+protected:
+    void SetUp() override {
+        KeyCaptureOnX::SetUp();
+        if (IsSkipped()) return;
+        auto& state = CLumarApp::instance()->state();
+        state.predefinedMacros = tovik::ViewList();
+        state.predefinedMacros.SizeOfView = 7;
+        state.predefinedMacros.setItem(0, "m");
+        open();
+        click(*editor, pointOf(91));
+        click(*editor, pointOf(km::kRecordMacro));
+        ASSERT_EQ(editor->capture(), Capture::Macro);
+    }
+    void TearDown() override {
+        other.setAutoRepeat(false);
+        KeyCaptureOnX::TearDown();
+    }
+    bool waitForSteps(std::size_t n) {
+        return spinUntil([&] { return editor->macroSteps().size() >= n; }, std::chrono::milliseconds(3000));
+    }
+    std::vector<std::string> keySteps() const {
+        std::vector<std::string> keys;
+        for (const auto& step : editor->macroSteps().items()) {
+            if (step.front() != '[') keys.push_back(step);
+        }
+        return keys;
+    }
+};
+
+TEST_F(MacroOnX, KeypadEnterIsReleasedAsTheKeyThatWasPressed) {
+    other.tap(XClient::KeypadEnter);
+    ASSERT_TRUE(waitForSteps(3));
+    click(*editor, {300, 240});
+    EXPECT_EQ(keySteps(), (std::vector<std::string>{"(Enter)  ↓↓", "(Enter)  ↑↑"}));
+    // Both steps are the keypad Enter's code for the keyboard, not the main Enter's.
+    auto& state = CLumarApp::instance()->state();
+    const auto steps = editor->macroSteps().items();
+    EXPECT_EQ(state.valueForLabel(steps.front()), state.codeToHw[269]);
+    EXPECT_EQ(state.valueForLabel(steps.back()), state.codeToHw[269]);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MacroOnX, AHeldKeyIsRecordedWithTheTimeItWasHeld) {
+    using std::chrono::milliseconds;
+    RepeatCounter counter;
+    editor->installEventFilter(&counter);
+    other.setAutoRepeat(true, 200, 30);
+    // Times are taken as the editor records the press and the release (see the macro test above).
+    other.send(XClient::A, true);
+    ASSERT_TRUE(waitForSteps(1));
+    const auto pressed = std::chrono::steady_clock::now();
+    spinUntil([&] { return std::chrono::steady_clock::now() - pressed >= milliseconds(1200); },
+              milliseconds(5000));
+    other.send(XClient::A, false);
+    ASSERT_TRUE(waitForSteps(3));
+    const auto released = std::chrono::steady_clock::now();
+    spinUntil([&] { return false; }, milliseconds(100)); // no late repeat comes after the release
+    click(*editor, {300, 240});
+    EXPECT_GT(counter.repeats, 10); // the server repeated the held key
+    const auto steps = editor->macroSteps().items();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0], "A  ↓↓");
+    EXPECT_EQ(steps[2], "A  ↑↑");
+    int ms = -1;
+    ASSERT_EQ(std::sscanf(steps[1].c_str(), "[%d ms]", &ms), 1) << steps[1];
+    EXPECT_NEAR(ms, std::chrono::duration_cast<milliseconds>(released - pressed).count(), 15);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MacroOnX, KeysTheKeyboardCannotSendAreLeftOutAndSaidOnceInTheTitle) {
+    other.tap(XClient::A);
+    ASSERT_TRUE(waitForSteps(3));
+    other.tap(XClient::VolumeMute);
+    other.tap(XClient::VolumeMute);
+    other.tap(XClient::B);
+    ASSERT_TRUE(waitForSteps(7));
+    EXPECT_EQ(editor->capture(), Capture::Macro); // the capture goes on
+    EXPECT_EQ(editor->titleText(), QString::fromUtf8("这个键不能设置到键盘上。"));
+    EXPECT_TRUE(messages.empty()); // no box in the middle of the capture
+    click(*editor, {300, 240});
+    EXPECT_EQ(keySteps(), (std::vector<std::string>{"A  ↓↓", "A  ↑↑", "B  ↓↓", "B  ↑↑"}));
+
+    // The emulation page leaves them out too.
+    auto& state = CLumarApp::instance()->state();
+    const int slot = tovik::AppState::slotIndex(48, 0);
+    state.modes[slot] = static_cast<int32_t>(tovik::AssignKind::Emulation);
+    state.comboKeys[slot].clear();
+    state.comboKeys[slot].append("X");
+    open();
+    ASSERT_EQ(editor->page(), 3);
+    click(*editor, pointOf(km::kRecordEmu));
+    ASSERT_EQ(editor->capture(), Capture::Emu);
+    for (XClient::Key key : {XClient::A, XClient::VolumeMute, XClient::B})
+        other.tap(key);
+    EXPECT_TRUE(spinUntil([&] { return editor->emuContent().size() >= 2; }, std::chrono::milliseconds(3000)));
+    spinUntil([&] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(editor->titleText(), QString::fromUtf8("这个键不能设置到键盘上。"));
+    click(*editor, {300, 240});
+    EXPECT_EQ(editor->emuContent().items(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(KeyCaptureOnX, SingleKeyCaptureGoesOnAfterTheNoticeOfAKeyTheKeyboardCannotSend) {
+    open();
+    // The notice is a real message box, closed by its OK button a moment later as a user would.
+    editor->services.message = [this](QWidget* parent, const QString& text) {
+        messages.push_back(text);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tovik"), text, QMessageBox::Ok, parent);
+        QTimer::singleShot(150, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
+        box.exec();
+    };
+    click(*editor, pointOf(km::kRecordSingle));
+    ASSERT_EQ(editor->capture(), Capture::Single);
+    other.tap(XClient::A);
+    ASSERT_TRUE(spinUntil([&] { return editor->singleCode() == 'A'; }, std::chrono::milliseconds(3000)));
+    other.tap(XClient::VolumeMute);
+    ASSERT_TRUE(spinUntil([&] { return !messages.empty(); }, std::chrono::milliseconds(3000)));
+    EXPECT_EQ(messages[0], QString::fromUtf8("这个键不能设置到键盘上。"));
+    EXPECT_EQ(editor->capture(), Capture::Single);
+    EXPECT_EQ(editor->singleCode(), 'A'); // the choice made before stays
+    other.tap(XClient::Z);
+    EXPECT_TRUE(spinUntil([&] { return editor->singleCode() == 'Z'; }, std::chrono::milliseconds(3000)));
+    click(*editor, {300, 240});
+    EXPECT_EQ(editor->capture(), Capture::None);
+}
+
+TEST_F(KeyCaptureOnX, RecordOnAnEmptyCatalogueRecordsIntoANewlyNamedEntry) {
+    auto& state = CLumarApp::instance()->state();
+    state.predefinedCombos = tovik::ViewList();
+    state.predefinedMacros = tovik::ViewList();
+    state.predefinedEmus = tovik::ViewList();
+    const int slot = tovik::AppState::slotIndex(48, 0);
+    state.modes[slot] = static_cast<int32_t>(tovik::AssignKind::Emulation);
+    state.comboKeys[slot].clear();
+    state.comboKeys[slot].append("X");
+    open();
+    click(*editor, pointOf(km::kDeleteEmu)); // the entry the key's emulation brought
+    ASSERT_TRUE(editor->emus().empty());
+    struct Case {
+        int tab; // 0: the page the editor is on
+        std::vector<int> clicks;
+        const tovik::ViewList& (CLumarDialogKeyMapSettings::*catalogue)() const;
+        const char* name;
+        std::size_t recorded;
+    };
+    const Case cases[] = {
+        {0, {km::kRecordEmu}, &CLumarDialogKeyMapSettings::emus, "模拟击键1", 1},
+        {90, {km::kComboRadio, km::kRecordCombo}, &CLumarDialogKeyMapSettings::combos, "组合键1", 1},
+        {91, {km::kRecordMacro}, &CLumarDialogKeyMapSettings::macros, "宏定义1", 3},
+    };
+    for (const auto& c : cases) {
+        if (c.tab) click(*editor, pointOf(c.tab));
+        for (int id : c.clicks)
+            click(*editor, pointOf(id));
+        ASSERT_NE(editor->capture(), Capture::None) << c.name;
+        other.tap(XClient::A);
+        const auto& catalogue = (editor.get()->*c.catalogue)();
+        EXPECT_TRUE(
+            spinUntil([&] { return editor->lastCode() == 'A' + 512; }, std::chrono::milliseconds(3000)))
+            << c.name;
+        click(*editor, {300, 240});
+        ASSERT_EQ(catalogue.size(), 1u) << c.name;
+        EXPECT_EQ(catalogue.itemText(0), c.name);
+        EXPECT_EQ(catalogue.childAt(0).size(), c.recorded) << c.name;
+    }
+    click(*editor, pointOf(km::kConfirm));
+    EXPECT_EQ(state.predefinedMacros.itemText(0), "宏定义1");
+    EXPECT_EQ(state.predefinedEmus.itemText(0), "模拟击键1");
+    EXPECT_EQ(state.predefinedCombos.itemText(0), "组合键1");
 }
 
 } // namespace

@@ -4,17 +4,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "TovikHWI/DeviceSelection.h"
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/KeyCaptions.h"
 #include "model/Profile.h"
 #include "shell/LumarApp.h"
 #include "shell/LumarDlg.h"
@@ -190,6 +196,25 @@ TEST_F(KeyEditor, OpensASingleKeyWithItsKeyCodeAndTheTitleNamesKeyAndLayer) {
     const QFontMetrics metrics(app().fontEntry(title.fontIndex));
     EXPECT_LE(metrics.horizontalAdvance(editor->titleText()), title.rect.width());
     EXPECT_LT(title.rect.right, editor->control(km::kClose).rect.left);
+
+    // Keys that share a caption are named as their tooltips name them.
+    for (auto [name, zh, en] : {std::tuple{"Right Alt", "按键设置窗口 — Right Alt（顶层）",
+                                           "KeySet Dialog — Right Alt (Top Layer)"},
+                                std::tuple{"Left Shift", "按键设置窗口 — Left Shift（顶层）",
+                                           "KeySet Dialog — Left Shift (Top Layer)"}}) {
+        state().currentLayer = 0;
+        state().currentKeyId = 0;
+        for (int k = 1; k <= tovik::kKeyCount; ++k) {
+            if (tovik::keyName(k) == name) state().currentKeyId = k;
+        }
+        ASSERT_NE(state().currentKeyId, 0) << name;
+        state().language = "zh-CN";
+        open();
+        EXPECT_EQ(editor->titleText(), QString::fromUtf8(zh));
+        state().language = "en-US";
+        editor->update();
+        EXPECT_EQ(editor->titleText(), QString::fromUtf8(en));
+    }
 }
 
 TEST_F(KeyEditor, ListSlotsSelectTheirCatalogueEntryOrAddDefaultToTheCopyOnly) {
@@ -280,9 +305,14 @@ TEST_F(KeyEditor, TheFnKeyGoesToBothLayersOfTheKey) {
     }
 }
 
-TEST_F(KeyEditor, ChoicesSurvivePageSwitchesButOnlyTheShownPageIsStored) {
+TEST_F(KeyEditor, ChoicesSurvivePageSwitchesAndEveryCatalogueIsWritten) {
     state().predefinedCombos = catalogueOf(5, {"c"});
     open();
+    // A macro recorded on its page is kept although the key gets a media function.
+    clickId(91);
+    clickId(km::kRecordMacro);
+    tap(kVkA);
+    click(*editor, {300, 240});
     clickId(94);
     clickId(503);
     clickId(93);
@@ -297,10 +327,13 @@ TEST_F(KeyEditor, ChoicesSurvivePageSwitchesButOnlyTheShownPageIsStored) {
     clickId(km::kConfirm);
     EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], static_cast<int32_t>(AssignKind::Multimedia));
     EXPECT_EQ(state().hwCodes[slotOf(kKeyA, 0)], 115);
-    EXPECT_EQ(state().predefinedCombos.size(), 1u); // page 1's catalogue is not written
+    EXPECT_TRUE(state().predefinedCombos.empty()); // the deleted combination stays deleted
+    ASSERT_EQ(state().predefinedMacros.size(), 1u);
+    EXPECT_EQ(state().predefinedMacros.childAt(0).items(),
+              (std::vector<std::string>{"A  ↓↓", "[0 ms]", "A  ↑↑"}));
 }
 
-TEST_F(KeyEditor, DefaultEmptiesThePagesWorkAndChoosesTheKeysDefaultKey) {
+TEST_F(KeyEditor, DefaultChoosesTheKeysDefaultKeyAndKeepsEveryCatalogue) {
     state().predefinedMacros = catalogueOf(7, {"m1", "m2"});
     state().predefinedCombos = catalogueOf(5, {"c1"});
     const int s = slotOf(kKeyA, 0);
@@ -310,7 +343,7 @@ TEST_F(KeyEditor, DefaultEmptiesThePagesWorkAndChoosesTheKeysDefaultKey) {
     clickId(91);
     clickId(km::kDefault);
     EXPECT_EQ(editor->page(), 1);
-    EXPECT_TRUE(editor->macros().empty());
+    EXPECT_EQ(editor->macros().size(), 2u);
     EXPECT_EQ(editor->singleCode(), 65); // the A key's default
     clickId(km::kConfirm);
     EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Single));
@@ -318,11 +351,16 @@ TEST_F(KeyEditor, DefaultEmptiesThePagesWorkAndChoosesTheKeysDefaultKey) {
     EXPECT_EQ(state().predefinedMacros.size(), 2u);
     EXPECT_EQ(state().predefinedCombos.size(), 1u);
 
-    // Default on page 1 empties the combination catalogue, which Confirm then writes.
+    // On page 1, with a combination on the key, as well.
+    state().modes[s] = static_cast<int32_t>(AssignKind::Combo);
+    state().comboKeys[s] = listOf({"X"});
+    state().predefinedCombos = catalogueOf(5, {"c1", "c2"}, listOf({"X"}));
     open();
     clickId(km::kDefault);
     clickId(km::kConfirm);
-    EXPECT_TRUE(state().predefinedCombos.empty());
+    EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Single));
+    ASSERT_EQ(state().predefinedCombos.size(), 2u);
+    EXPECT_EQ(state().predefinedCombos.childAt(1).items(), std::vector<std::string>{"X"});
 
     // A key without a default on this layer: Confirm leaves the slot not set.
     state().currentLayer = 1;
@@ -415,17 +453,39 @@ TEST_F(KeyEditor, SingleKeyCaptureChoosesTheLastKeyPressed) {
     EXPECT_EQ(state().hwCodes[slotOf(kKeyA, 0)], 107);
 }
 
-TEST_F(KeyEditor, AKeyWithoutKeyboardCodeIsRefusedWithANotice) {
+TEST_F(KeyEditor, AKeyWithoutKeyboardCodeIsRefusedWithANoticeAndTheCaptureGoesOn) {
     open();
+    bool grabbedDuringNotice = true;
+    editor->services.message = [&](QWidget*, const QString& text) {
+        messages.push_back(text);
+        grabbedDuringNotice = IsHookInstalled() || grabs != releases;
+    };
     clickId(km::kRecordSingle);
+    tap(kVkB);
     press(0x5F); // Sleep: no code on the keyboard
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QString::fromUtf8("这个键不能设置到键盘上。"));
-    EXPECT_EQ(editor->singleCode(), -1);
-    EXPECT_EQ(editor->capture(), Capture::None); // the notice is never shown under the grab
-    EXPECT_FALSE(IsHookInstalled());
+    EXPECT_FALSE(grabbedDuringNotice);   // the notice is never shown under the grab
+    EXPECT_EQ(editor->singleCode(), 66); // the choice made before stays
+    EXPECT_EQ(editor->capture(), Capture::Single);
+    EXPECT_TRUE(IsHookInstalled());
+    EXPECT_EQ(grabs, 2);
+    tap(0x43);
+    EXPECT_EQ(editor->singleCode(), 67);
     clickId(km::kConfirm);
-    EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], 0);
+    EXPECT_EQ(state().hwCodes[slotOf(kKeyA, 0)], state().codeToHw[67]);
+
+    // When the keyboard cannot be taken back, the capture ends as a capture that cannot start.
+    open();
+    editor->services.message = [&](QWidget*, const QString& text) {
+        messages.push_back(text);
+        grabAvailable = false;
+    };
+    clickId(km::kRecordSingle);
+    press(0x5F);
+    EXPECT_EQ(editor->capture(), Capture::None);
+    EXPECT_FALSE(IsHookInstalled());
+    EXPECT_EQ(grabs, releases + 1); // the failed grab has nothing to release
 }
 
 TEST_F(KeyEditor, CombinationCaptureRecordsUpToSixKeysIntoTheSelectedEntry) {
@@ -455,13 +515,47 @@ TEST_F(KeyEditor, CombinationCaptureRecordsUpToSixKeysIntoTheSelectedEntry) {
     EXPECT_EQ(state().predefinedCombos.childAt(0).items(), std::vector<std::string>{"X"});
 }
 
+TEST_F(KeyEditor, SixLongKeyNamesShowWhollyInTheCombinationBoxInBothLanguages) {
+    // The six longest names of keys a capture gives (virtual keys) that the keyboard can send.
+    std::vector<std::string> names;
+    for (const auto& [code, name] : state().keyNames) {
+        if (code >= 0 && code < 256 && state().codeToHw[static_cast<std::size_t>(code)] > 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return QString::fromStdString(a).size() > QString::fromStdString(b).size();
+    });
+    ViewList combo;
+    combo.SizeOfView = 5;
+    for (std::size_t i = 0; i < 6; ++i)
+        combo.append(names[i]);
+    for (const char* language : {"zh-CN", "en-US"}) {
+        state().language = language;
+        state().predefinedCombos = catalogueOf(5, {"long"}, combo);
+        const int s = slotOf(kKeyA, 0);
+        state().modes[s] = static_cast<int32_t>(AssignKind::Combo);
+        state().comboKeys[s] = combo;
+        open();
+        editor->grab();
+        QPlainTextEdit* box = editor->keysBox();
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible()) << language;
+        EXPECT_FALSE(box->horizontalScrollBar()->isVisible()) << language;
+        // Every line of the text lies inside the box.
+        QTextCursor start(box->document());
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_GE(box->cursorRect(start).top(), 0) << language;
+        EXPECT_LE(box->cursorRect(end).bottom(), box->viewport()->height())
+            << language << " " << box->toPlainText().toStdString();
+        EXPECT_GE(box->font().pixelSize() > 0 ? box->font().pixelSize() : box->font().pointSize(), 8);
+    }
+}
+
 TEST_F(KeyEditor, RadiosAndButtonsFollowTheMode) {
     open();
     clickId(km::kSingleRadio); // already on: switches to combinations
     EXPECT_EQ(editor->singleMode(), 0);
     EXPECT_TRUE(editor->control(km::kComboCaption).selected);
-    clickId(km::kRecordCombo); // empty catalogue: nothing
-    EXPECT_EQ(editor->capture(), Capture::None);
     clickId(km::kComboRadio);
     EXPECT_EQ(editor->singleMode(), 1);
     clickId(km::kNewCombo); // single-key mode: nothing
@@ -542,7 +636,8 @@ TEST(CapturedKeyDecoding, ReleaseBitKeypadEnterShiftAndElapsedTime) {
         {0x41 | kCapturedRelease, 0, 65 + 512, true},
         {13, 0, 13, false},
         {13, kCapturedExtended, 269, false},
-        {13 | kCapturedRelease, kCapturedExtended, 525, true},
+        {13 | kCapturedRelease, 0, 525, true},
+        {13 | kCapturedRelease, kCapturedExtended, 269 + 512, true},
         {0xA0 | kCapturedSystemKey, 0, 160, false},
     };
     for (const auto& c : cases) {
@@ -561,7 +656,7 @@ TEST(CapturedKeyDecoding, ReleaseBitKeypadEnterShiftAndElapsedTime) {
     EXPECT_FALSE(seen.left);
 }
 
-TEST_F(KeyEditor, ElapsedTimeRunsFromThePreviousKeyMessageOfAnyKind) {
+TEST_F(KeyEditor, AHeldKeysRepeatsDoNotRestartTheClock) {
     state().predefinedMacros = catalogueOf(7, {"m"});
     open();
     clickId(91);
@@ -569,12 +664,12 @@ TEST_F(KeyEditor, ElapsedTimeRunsFromThePreviousKeyMessageOfAnyKind) {
     press(kVkA); // the first key gets no delay before it
     for (int i = 0; i < 5; ++i) {
         clock += std::chrono::milliseconds(30);
-        press(kVkA); // repeats: not recorded, but they restart the clock
+        press(kVkA); // repeats: neither steps nor the start of a delay
     }
     clock += std::chrono::milliseconds(31);
     key(kVkA, true);
     click(*editor, {300, 240});
-    EXPECT_EQ(editor->macroSteps().items(), (std::vector<std::string>{"A  ↓↓", "[31 ms]", "A  ↑↑"}));
+    EXPECT_EQ(editor->macroSteps().items(), (std::vector<std::string>{"A  ↓↓", "[181 ms]", "A  ↑↑"}));
     EXPECT_EQ(editor->macros().childAt(0).items(), editor->macroSteps().items());
 }
 
@@ -794,6 +889,12 @@ TEST_F(KeyEditor, AKeyClickOnTheMainWindowOpensTheEditorOnThatSlotAndTheMarkFoll
     EXPECT_EQ(state().hwCodes[s], 108);
     window.grab();
     EXPECT_TRUE(window.control(mw::kFirstKeyId + kKeyA - 1).selected);
+    // The main window has the keyboard again: its shortcuts work at once.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 500));
+    EXPECT_TRUE(window.hasFocus());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state().modes[s], 0); // undone
     app().device().__closeDev();
 }
 
@@ -863,7 +964,7 @@ TEST_F(MacroPage, RecordingGivesPressAndReleaseStepsWithTheirDelays) {
         wait(40);
         press(kVkC);
         wait(25);
-        press(kVkC); // a repeat: ignored but restarts the clock
+        press(kVkC); // a repeat: ignored
         wait(30);
         key(kVkC, true);
         wait(5);
@@ -873,7 +974,7 @@ TEST_F(MacroPage, RecordingGivesPressAndReleaseStepsWithTheirDelays) {
             EXPECT_EQ(steps(),
                       (std::vector<std::string>{"Left CONTROL  ↓↓", "C  ↓↓", "C  ↑↑", "Left CONTROL  ↑↑"}));
         } else {
-            EXPECT_EQ(steps(), (std::vector<std::string>{"Left CONTROL  ↓↓", "[40 ms]", "C  ↓↓", "[30 ms]",
+            EXPECT_EQ(steps(), (std::vector<std::string>{"Left CONTROL  ↓↓", "[40 ms]", "C  ↓↓", "[55 ms]",
                                                          "C  ↑↑", "[5 ms]", "Left CONTROL  ↑↑"}));
         }
         expectStored();
@@ -882,16 +983,16 @@ TEST_F(MacroPage, RecordingGivesPressAndReleaseStepsWithTheirDelays) {
 }
 
 TEST_F(MacroPage, KeysHeldAcrossTheCaptureLeaveNoUnpairedStepsAndAreReported) {
-    const int kShift = 0x10;
+    const int kShift = 0xA0; // the left Shift
     openOn({});
     record();
     key(kShift, true); // held before the capture: its release is not recorded, nor a delay before A
     tap(kVkA);
     press(kShift);
     stop();
-    EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", "[0 ms]", "A  ↑↑", "[0 ms]", "SHIFT  ↓↓"}));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", "[0 ms]", "A  ↑↑", "[0 ms]", "Left SHIFT  ↓↓"}));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("宏中有未释放的按键：SHIFT"));
+    EXPECT_EQ(messages[0], QStringLiteral("宏中有未释放的按键：Left SHIFT"));
 
     state().language = "en-US";
     messages.clear();
@@ -901,7 +1002,7 @@ TEST_F(MacroPage, KeysHeldAcrossTheCaptureLeaveNoUnpairedStepsAndAreReported) {
     press(kVkA);
     stop();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("Keys left pressed in the macro: SHIFT, A"));
+    EXPECT_EQ(messages[0], QStringLiteral("Keys left pressed in the macro: A, Left SHIFT"));
 }
 
 TEST_F(MacroPage, CaptureStopsAddingAtTheLimits) {
@@ -934,6 +1035,8 @@ TEST_F(MacroPage, SwitchingDelayModesDropsOrInsertsTheFixedInterval) {
 
 TEST_F(MacroPage, CountAndIntervalBoxesCorrectWhatIsTyped) {
     openOn({"A  ↓↓"}, true);
+    EXPECT_EQ(editor->countEdit()->text(), QString::number(editor->macroSteps().Cycles));
+    EXPECT_EQ(editor->intervalEdit()->text(), QString::number(editor->macroSteps().Delay));
     struct Case {
         QLineEdit* box;
         const char* typed;
@@ -943,8 +1046,9 @@ TEST_F(MacroPage, CountAndIntervalBoxesCorrectWhatIsTyped) {
     };
     const Case cases[] = {
         {editor->countEdit(), "300", "255", &ViewList::Cycles, 255},
-        {editor->countEdit(), "0", "1", &ViewList::Cycles, 1},
-        {editor->countEdit(), "", "1", &ViewList::Cycles, 1},
+        // below the limit: left as typed until the box is left, the limit counts meanwhile
+        {editor->countEdit(), "0", "0", &ViewList::Cycles, 1},
+        {editor->countEdit(), "", "", &ViewList::Cycles, 1},
         {editor->countEdit(), "17", "17", &ViewList::Cycles, 17},
         {editor->intervalEdit(), "70000", "60000", &ViewList::Delay, 60000},
         {editor->intervalEdit(), "1234", "1234", &ViewList::Delay, 1234},
@@ -955,6 +1059,18 @@ TEST_F(MacroPage, CountAndIntervalBoxesCorrectWhatIsTyped) {
         EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown)) << c.typed;
         EXPECT_EQ(editor->macroSteps().*c.field, c.value) << c.typed;
         EXPECT_EQ(editor->macros().childAt(0).*c.field, c.value) << c.typed;
+    }
+    // Clearing the box and typing gives what was typed; leaving the box empty puts the limit back.
+    QLineEdit* count = editor->countEdit();
+    typeInto(count, "");
+    QTest::keyClicks(count, "12");
+    EXPECT_EQ(count->text(), QStringLiteral("12"));
+    EXPECT_EQ(editor->macroSteps().Cycles, 12);
+    for (auto [box, settled] : {std::pair{count, "1"}, std::pair{editor->intervalEdit(), "0"}}) {
+        typeInto(box, "");
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->text(), QString::fromUtf8(settled));
     }
     clickId(km::kPlayHeld);
     EXPECT_EQ(editor->macroSteps().PlayMode, 1);
@@ -1062,6 +1178,9 @@ TEST_F(MacroPage, DeleteRemovesTheStepUnderThePointerAndItsOwnDelay) {
         // the last step takes the delay before it
         {false, 1, 6, {"A  ↓↓", "[1 ms]", "B  ↓↓", "[2 ms]", "B  ↑↑"}},
         {true, 5, 2, {"A  ↓↓", "[1 ms]", "[2 ms]", "B  ↑↑", "[3 ms]", "A  ↑↑"}},
+        // a recorded delay becomes no wait; removing it would leave "A ↓↓" without its release
+        {false, 0, 3, {"A  ↓↓", "[1 ms]", "B  ↓↓", "[0 ms]", "B  ↑↑", "[3 ms]", "A  ↑↑"}},
+        {false, 0, 5, {"A  ↓↓", "[1 ms]", "B  ↓↓", "[2 ms]", "B  ↑↑", "[0 ms]", "A  ↑↑"}},
     };
     for (const auto& c : cases) {
         openOn(start, c.autoInterval);
@@ -1074,6 +1193,87 @@ TEST_F(MacroPage, DeleteRemovesTheStepUnderThePointerAndItsOwnDelay) {
     openOn({"A  ↓↓"});
     choose(0, {"删除"});
     EXPECT_TRUE(steps().empty());
+}
+
+TEST_F(MacroPage, ADelayModeSwitchThatWouldPassTheStepLimitIsRefused) {
+    for (const char* language : {"zh-CN", "en-US"}) {
+        state().language = language;
+        messages.clear();
+        std::vector<std::string> keySteps;
+        for (int i = 0; i < 1600; ++i)
+            keySteps.push_back(i % 2 ? "A  ↑↑" : "A  ↓↓");
+        openOn(keySteps, true);
+        clickId(km::kRecordDelay);
+        EXPECT_EQ(steps(), keySteps); // the macro stays as it was
+        EXPECT_TRUE(editor->macroSteps().IsAutoInterval);
+        editor->grab();
+        EXPECT_TRUE(editor->control(km::kAutoDelay).selected);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0],
+                  QString::fromUtf8(language == std::string("en-US")
+                                        ? "Converted, the macro would have 3199 steps, more than "
+                                          "the limit of 799. Delete 1200 key steps first."
+                                        : "转换后宏将有 3199 步，超过上限 799 步。请先删除 1200 "
+                                          "个按键步骤。"));
+    }
+    // 400 key steps and their 399 delays are just within the limit.
+    openOn(std::vector<std::string>(400, "A  ↓↓"), true);
+    messages.clear();
+    clickId(km::kRecordDelay);
+    EXPECT_EQ(steps().size(), 799u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MacroPage, EscapeInTheRenameBoxOrTheDelayEditGivesUpOnlyThatEdit) {
+    openOn({"A  ↓↓", "[5 ms]", "A  ↑↑"});
+    clickId(km::kRecordDelay);
+    for (int row : {221, 242}) {
+        // The first click selects where needed, the next opens the box.
+        clickId(row);
+        if (!editor->renaming()) clickId(row);
+        ASSERT_TRUE(editor->renaming()) << row;
+        editor->renameEdit()->setText(QStringLiteral("99"));
+        QTest::keyClick(editor->renameEdit(), Qt::Key_Escape);
+        EXPECT_TRUE(editor->isVisible()) << row;
+        EXPECT_FALSE(editor->renaming());
+        EXPECT_FALSE(editor->renameEdit()->isVisible());
+    }
+    EXPECT_EQ(editor->macros().itemText(0), "m");
+    EXPECT_EQ(steps()[1], "[5 ms]");
+    clickId(221); // the box is not committed later either
+    clickId(km::kPlayHeld);
+    EXPECT_EQ(editor->macros().itemText(0), "m");
+    QTest::keyClick(editor.get(), Qt::Key_Escape); // outside the box Escape still closes
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(MacroPage, EveryEndOfACaptureRepaintsTheRecordButton) {
+    // Records the parts of the window repainted.
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    QRect button;
+    for (const auto& c : km::controls()) {
+        if (c.id == km::kRecordMacro)
+            button = QRect(c.rect.left, c.rect.top, c.rect.width(), c.rect.height());
+    }
+    for (int ending : {km::kConfirm, km::kCancel}) {
+        openOn({});
+        record();
+        mouseMove(*editor, {300, 240}); // the pointer leaves the button
+        QCoreApplication::processEvents();
+        PaintSpy spy;
+        editor->installEventFilter(&spy);
+        clickId(ending);
+        QCoreApplication::processEvents();
+        editor->removeEventFilter(&spy);
+        EXPECT_EQ(editor->capture(), Capture::None);
+        EXPECT_TRUE(spy.painted.contains(button)) << ending;
+    }
 }
 
 TEST_F(MacroPage, NoMenuBelowTheStepsOrInAnotherLanguage) {

@@ -1,5 +1,7 @@
 #include "tests/keymap/XClient.h"
 
+#include <X11/XF86keysym.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -30,6 +32,8 @@ KeySym symOf(XClient::Key key) {
         return XK_Shift_R;
     case XClient::KeypadEnter:
         return XK_KP_Enter;
+    case XClient::VolumeMute:
+        return XF86XK_AudioMute;
     }
     return XK_a;
 }
@@ -98,5 +102,17 @@ void XClient::tap(Key key) {
 void XClient::send(Key key, bool press) {
     Display* d = dpy(display_);
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, symOf(key)), press ? True : False, CurrentTime);
+    XSync(d, False);
+}
+
+void XClient::setAutoRepeat(bool on, int delayMs, int intervalMs) {
+    Display* d = dpy(display_);
+    if (on) {
+        XAutoRepeatOn(d);
+        XkbSetAutoRepeatRate(d, XkbUseCoreKbd, static_cast<unsigned>(delayMs),
+                             static_cast<unsigned>(intervalMs));
+    } else {
+        XAutoRepeatOff(d);
+    }
     XSync(d, False);
 }

@@ -4,7 +4,7 @@
 // and the XTEST extension to type real keys. Kept apart from the tests so X11's macros stay out of them.
 class XClient {
 public:
-    enum Key { A, B, C, V, Z, LeftShift, RightShift, LeftControl, KeypadEnter };
+    enum Key { A, B, C, V, Z, LeftShift, RightShift, LeftControl, KeypadEnter, VolumeMute };
 
     // Whether an X server with the XTEST extension can be reached.
     static bool serverWithXTest();
@@ -24,6 +24,8 @@ public:
     void tap(Key key);
     // One press or one release, sent at once.
     void send(Key key, bool press);
+    // The server's auto-repeat of held keys: on with the given delay and interval, or off.
+    void setAutoRepeat(bool on, int delayMs = 200, int intervalMs = 30);
 
 private:
     void* display_ = nullptr;

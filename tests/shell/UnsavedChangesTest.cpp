@@ -1,7 +1,10 @@
 #include <QFile>
 #include <QHelpEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -124,6 +127,34 @@ TEST_F(UnsavedChanges, ClosingAsksInTheUsersLanguageAndExportKeepsTheChanges) {
     EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
+TEST_F(UnsavedChanges, EscapeOnTheExitQuestionIsCancel) {
+    ASSERT_TRUE(openEditing());
+    edit("F2");
+    // The question as the program asks it, answered with Escape; if Escape did nothing, Discard.
+    window->services.ask = CLumarDlg(state(), app().device(), app()).services.ask;
+    QTimer driver;
+    int escapes = 0;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (escapes++ == 0) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("放弃")) button->click();
+        }
+    });
+    driver.start(50);
+    QSignalSpy finished(window.get(), &QDialog::finished);
+    click(*window, commandPoint(mw::kExit));
+    driver.stop();
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
 TEST_F(UnsavedChanges, RemovalToldThenAskedWithoutCancelAndExportWritesTheProfile) {
     ASSERT_TRUE(openEditing());
     edit("F2");
@@ -204,13 +235,17 @@ TEST_F(UnsavedChanges, TheMarkFollowsWriteReadExportImportAndUndo) {
     EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_FALSE(updateMarked());
 
+    // A profile file holds the changes, the keyboard does not: Update keeps its mark, the exit asks
+    // nothing.
     edit("F4");
     click(*window, commandPoint(mw::kExport));
     EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_TRUE(updateMarked());
     edit("F5");
     ASSERT_TRUE(window->hasUnsavedChanges());
     click(*window, commandPoint(mw::kImport));
     EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_TRUE(updateMarked()) << "the imported F4 edit is not on the keyboard";
     EXPECT_EQ(macroSteps("F5"), 0);
     window->undo(); // the import
     EXPECT_EQ(macroSteps("F5"), 2);
@@ -218,6 +253,7 @@ TEST_F(UnsavedChanges, TheMarkFollowsWriteReadExportImportAndUndo) {
 
     window->dispatchCommand(mw::kReadKeyboard);
     EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(updateMarked());
     EXPECT_FALSE(recoveryOnDisk());
 }
 

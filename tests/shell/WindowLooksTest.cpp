@@ -4,6 +4,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "TovikHWI/DeviceSelection.h"
 #include "backlight/LumarDialogBkLightSettings.h"
 #include "firmware/LumarDialogFirmwareUpdate.h"
+#include "keymap/LumarDialogKeyMapSettings.h"
 #include "progress/LumarDialogProgress.h"
 #include "shell/LumarApp.h"
 #include "shell/LumarDlg.h"
+#include "skin/KeyMapLayout.h"
 #include "skin/SkinPictures.h"
 #include "tests/support/WindowTestSupport.h"
 
@@ -46,6 +49,7 @@ std::vector<std::unique_ptr<SkinWindow>> everyWindow() {
     windows.push_back(std::make_unique<CLumarDialogProgress>(app().state(), app()));
     windows.push_back(std::make_unique<CLumarDialogBkLightSettings>(app().state(), app()));
     windows.push_back(std::make_unique<CLumarDialogFirmwareUpdate>(app().state(), app().device(), app()));
+    windows.push_back(std::make_unique<CLumarDialogKeyMapSettings>(app().state(), app().device(), app()));
     return windows;
 }
 
@@ -53,6 +57,7 @@ std::vector<std::unique_ptr<SkinWindow>> everyWindow() {
 
 TEST_F(WindowLooks, EveryCaptionFitsItsRectangleInBothLanguages) {
     const auto windows = everyWindow();
+    int captions = 0;
     for (const auto& window : windows) {
         for (const char* language : {"zh-CN", "en-US"}) {
             app().state().language = language;
@@ -61,12 +66,40 @@ TEST_F(WindowLooks, EveryCaptionFitsItsRectangleInBothLanguages) {
                 const QString text = c.caption(language);
                 if (text.isEmpty()) continue;
                 const QFontMetrics metrics(app().fontEntry(c.fontIndex));
-                // Drawn centred at the top of the rectangle, one line.
-                const QRect need = metrics.boundingRect(c.qrect(), Qt::AlignHCenter | Qt::AlignTop, text);
+                // Drawn at the top of the rectangle, one line, centred or from the left.
+                const int alignment = (c.textFormat == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop;
+                const QRect need = metrics.boundingRect(c.qrect(), alignment, text);
+                ++captions;
                 EXPECT_TRUE(c.qrect().contains(need))
                     << window->metaObject()->className() << " " << c.id << " " << language << " \""
                     << text.toStdString() << "\" needs " << need.width() << "x" << need.height() << ", has "
                     << c.rect.width() << "x" << c.rect.height();
+            }
+        }
+    }
+    EXPECT_GT(captions, 0);
+}
+
+TEST_F(WindowLooks, TheKeyEditorsCaptionsSitOnTheirButtonsAndClearOfTheirRadios) {
+    namespace km = layout::keymap;
+    const auto table = km::controls();
+    auto qrect = [](const layout::Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); };
+    for (const auto& caption : table) {
+        if (!caption.isLabel || !caption.zh) continue;
+        for (const auto& control : table) {
+            if (control.isLabel || km::pageOf(control.id) != km::pageOf(caption.id)) continue;
+            const QRect button = qrect(control.rect);
+            const QRect label = qrect(caption.rect);
+            // A caption on a button is centred on it.
+            if (control.look == km::Look::Button && button.intersects(label)) {
+                EXPECT_LE(std::abs(label.center().x() - button.center().x()), 1)
+                    << caption.en << " (" << caption.id << ") on button " << control.id;
+            }
+            // A caption after a radio keeps a gap from it in both languages.
+            if (control.look == km::Look::Radio && label.top() < button.bottom() &&
+                label.bottom() > button.top() && label.left() >= button.left()) {
+                EXPECT_GE(label.left() - (button.right() + 1), 3)
+                    << caption.en << " after radio " << control.id;
             }
         }
     }
