@@ -9,7 +9,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
-#include "cli/SlotCompare.h"
+#include "model/SlotCompare.h"
 #include "model/Catalogue.h"
 #include "model/FunctionText.h"
 
