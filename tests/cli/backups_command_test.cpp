@@ -69,7 +69,7 @@ TEST_F(Backups, RestoringTheCopyOfAnEarlierWriteGivesItsKeysBack) {
     const auto show = tovikctl(keyboard() + " backups show 1");
     EXPECT_EQ(show.status, 0) << show.err;
     EXPECT_THAT(show.out, HasSubstr("after a restore"));
-    EXPECT_THAT(show.out, HasSubstr("Caps Lock    key        ESC"));
+    EXPECT_THAT(show.out, HasSubstr("Caps Lock    #000000  key        ESC"));
 }
 
 TEST_F(Backups, FlashWithRestoreGivesBackWhatAWipingDownloadTookAway) {
