@@ -9,9 +9,9 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
-#include "model/SlotCompare.h"
 #include "model/Catalogue.h"
 #include "model/FunctionText.h"
+#include "model/SlotCompare.h"
 
 namespace tovik::cli {
 
