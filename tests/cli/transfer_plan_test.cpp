@@ -1,6 +1,7 @@
 // tovikctl's transfers run the program's transfer plans, waits included: run in this process with
 // the waits recorded instead of slept.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
-    const fs::path dir = fs::temp_directory_path() / "tovikctl-plan-test";
+    const fs::path dir = fs::temp_directory_path() / ("tovikctl-plan-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string profile = (dir / "defaults.prf").string();
@@ -57,7 +58,7 @@ TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
 }
 
 TEST(TovikctlTransferPlan, AProfileTheKeyboardCannotTakeIsRefusedInOneLineWithNothingSent) {
-    const fs::path dir = fs::temp_directory_path() / "tovikctl-refusal-test";
+    const fs::path dir = fs::temp_directory_path() / ("tovikctl-refusal-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string good = (dir / "defaults.prf").string();

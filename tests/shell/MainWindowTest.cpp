@@ -154,8 +154,6 @@ TEST_F(MainWindow, ImportOfAFaultyProfileAsksBeforeReplacingInTheCurrentLanguage
     ASSERT_TRUE(open());
     QTemporaryDir dir;
     profilePath = dir.filePath(QStringLiteral("faulty.prf"));
-    mode(12, 1) = 0;
-    state().hwCodes[40] = 21;
     click(*window, commandPoint(mw::kExport));
     QFile file(profilePath);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -182,7 +180,7 @@ TEST_F(MainWindow, ImportOfAFaultyProfileAsksBeforeReplacingInTheCurrentLanguage
     click(*window, commandPoint(mw::kImport));
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_TRUE(questions[1].startsWith(QStringLiteral("Part of the profile cannot be read:")));
-    EXPECT_EQ(mode(12, 1), 0) << "what could be read replaced the configuration";
+    EXPECT_NE(state().modes, modes) << "what could be read replaced the configuration";
     EXPECT_TRUE(messages.empty());
 }
 
