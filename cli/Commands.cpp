@@ -418,12 +418,12 @@ int listKeys() {
 int doctor(const GlobalOptions& global) {
     int exitCode = kSuccess;
     if (!selectDevice(global, exitCode)) return exitCode;
-    // The virtual keyboard needs no rule; a real one does, for every user who is not root.
-    const bool ruleMissing = !global.virtualKeyboard && !findUdevRule().active;
+    // The virtual keyboard needs no rule; what is said about the rule is then for a real keyboard.
+    const bool ruleMissing = !findUdevRule().active;
     if (global.virtualKeyboard)
-        std::printf("The virtual keyboard is used: it needs no udev rule.\n");
-    else
-        std::printf("%s", udevRuleAdvice(findUdevRule()).c_str());
+        std::printf("The virtual keyboard is used: it needs no udev rule.%s\n",
+                    ruleMissing ? " For a real keyboard:" : "");
+    std::printf("%s", udevRuleAdvice(findUdevRule()).c_str());
     const auto keyboards = ListKeyboards();
     if (keyboards.empty()) {
         std::printf("No keyboard found: no configuration interface of a known keyboard is present.\n"
@@ -444,13 +444,16 @@ int doctor(const GlobalOptions& global) {
     }
     std::string version;
     const bool versionRead = device.ReadKeyboardVersion(version);
-    std::printf("%s keyboard at %s, product %04x, type %d, firmware %s.\n",
-                ruleMissing ? "Opened as this user, but without the udev rule other users cannot:"
-                            : "All well:",
+    // Without the rule, a real keyboard answers only users who could open it anyway (root).
+    const char* verdict = !ruleMissing ? "All well:"
+                          : global.virtualKeyboard
+                              ? "The virtual keyboard answers:"
+                              : "Opened as this user, but without the udev rule other users cannot:";
+    std::printf("%s keyboard at %s, product %04x, type %d, firmware %s.\n", verdict,
                 keyboards.front().path.c_str(), keyboards.front().productId, keyboards.front().type,
                 versionRead ? version.c_str() : "(no answer to the version request)");
     device.__closeDev();
-    return versionRead && !ruleMissing ? kSuccess : kTransferFailed;
+    return versionRead && (!ruleMissing || global.virtualKeyboard) ? kSuccess : kTransferFailed;
 }
 
 } // namespace tovik::cli

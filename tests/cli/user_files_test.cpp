@@ -289,10 +289,17 @@ TEST_F(UserFiles, MessagesSayWhatWasWrong) {
     }
     EXPECT_EQ(slurp(at("d.prf")), defaults);
 
+    // The rule's advice is for a real keyboard; "All well" only when the rule is active.
     const Outcome doctor = tovikctl(keyboard() + " doctor");
     EXPECT_EQ(doctor.status, 0) << doctor.out;
-    EXPECT_THAT(doctor.out, Not(HasSubstr("not installed")));
-    EXPECT_THAT(doctor.out, HasSubstr("needs no udev rule"));
+    EXPECT_THAT(doctor.out, HasSubstr("The virtual keyboard is used: it needs no udev rule."));
+    bool ruleActive = false;
+    for (const char* folder : {"/etc/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"})
+        ruleActive = ruleActive || fs::exists(fs::path(folder) / "70-tovik.rules");
+    if (!ruleActive) {
+        EXPECT_THAT(doctor.out, HasSubstr("For a real keyboard:"));
+        EXPECT_THAT(doctor.out, Not(HasSubstr("All well")));
+    }
 }
 
 TEST_F(UserFiles, EveryCommandThatChangesSomethingSaysSoUnlessQuiet) {
