@@ -191,13 +191,13 @@ ProfileResult writeReplacing(const std::filesystem::path& named, std::span<const
         std::size_t size = 0;
         for (const std::string_view piece : pieces)
             size += piece.size();
-        const bool written = shared >= 0 && writeAll(shared, pieces) &&
-                             ::ftruncate(shared, static_cast<off_t>(size)) == 0 && ::fsync(shared) == 0;
-        const int err = errno;
-        if (shared >= 0 && ::close(shared) != 0 && written)
-            return failure(ProfileStatus::CannotWrite, "cannot write " + quoted(named) + ": " +
-                                                           errorText(errno) +
-                                                           "; the new profile is kept in " + quoted(tmp));
+        bool written = shared >= 0 && writeAll(shared, pieces) &&
+                       ::ftruncate(shared, static_cast<off_t>(size)) == 0 && ::fsync(shared) == 0;
+        int err = errno;
+        if (shared >= 0 && ::close(shared) != 0 && written) {
+            written = false;
+            err = errno;
+        }
         if (!written)
             return failure(ProfileStatus::CannotWrite, "cannot write " + quoted(named) + ": " +
                                                            errorText(err) + "; the new profile is kept in " +
