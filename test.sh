@@ -6,4 +6,5 @@ cd "$(dirname "$0")"
 build=${TOVIK_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" -j2
-cd "$build" && ctest --output-on-failure -j2
+# In random order, so that no test can lean on what another left behind.
+cd "$build" && ctest --output-on-failure -j2 --schedule-random

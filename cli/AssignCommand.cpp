@@ -30,7 +30,7 @@ int assignFunction(const AssignRequest& r) {
     }
     AppState p;
     ProfileText text;
-    if (!loadProfile(r.profile, p, text)) return kBadInput;
+    if (!loadProfileToEdit(r.profile, p, text)) return kBadInput;
     const auto assignment = parseFunction(p, r.function, {*keyId, level, r.keyboardType}, error);
     if (!assignment) {
         fail(error);
@@ -46,8 +46,7 @@ int assignFunction(const AssignRequest& r) {
     const bool otherChanged = otherBefore != std::make_pair(p.modes[other], p.hwCodes[other]);
     for (int32_t l = 0; l < kLayerCount; ++l)
         if (l == level || otherChanged)
-            std::printf("%s: %s\n", keyPlace(*keyId, l).c_str(),
-                        describeSlot(p, AppState::slotIndex(*keyId, l), "en-US").c_str());
+            confirm(keyPlace(*keyId, l) + ": " + describeSlot(p, AppState::slotIndex(*keyId, l), "en-US"));
     return kSuccess;
 }
 

@@ -39,8 +39,9 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 std::optional<std::string> closestName(std::span<const std::string> candidates, std::string_view text) {
     const std::string wanted = folded(text);
     if (wanted.empty()) return std::nullopt;
-    // Near enough: a third of the name may be wrong, at least two characters.
-    const std::size_t limit = std::max<std::size_t>(2, wanted.size() / 3);
+    // Near enough: a third of the name may be wrong, at least two characters; in a name of three
+    // or fewer only one, or "Del" would mean "E".
+    const std::size_t limit = wanted.size() <= 3 ? 1 : std::max<std::size_t>(2, wanted.size() / 3);
     const std::string* best = nullptr;
     std::size_t bestDistance = limit + 1;
     for (const auto& candidate : candidates) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "cli/BackupsCommand.h"
 #include "cli/ExitCode.h"
 #include "cli/ProfileCheck.h"
+#include "cli/ProfileFiles.h"
 #include "cli/TerminalProgress.h"
 #include "cli/UdevRule.h"
 #include "cli/Verify.h"
@@ -30,10 +32,6 @@ using tovik::hwi::FirmwareError;
 using tovik::hwi::OpenError;
 
 constexpr int kLastKeyProgress = 167; // progress value of the last key slot
-
-void fail(const std::string& message) {
-    std::fprintf(stderr, "tovikctl: %s\n", message.c_str());
-}
 
 struct OpenErrorText {
     OpenError error;
@@ -75,7 +73,7 @@ bool selectDevice(const GlobalOptions& global, int& exitCode) {
     } else {
         SelectHidapi();
     }
-    if (!global.traceFile.empty() && !SetReportTrace(global.traceFile, error)) {
+    if (global.traceFile && !SetReportTrace(*global.traceFile, error)) {
         fail("--trace: " + error);
         exitCode = kBadInput;
         return false;
@@ -105,32 +103,41 @@ struct Session {
         state.device = &device;
         state.deviceType = device.DetectDeviceType();
     }
-    ~Session() {
-        device.__closeDev();
-        ClearReportTrace();
-    }
+    ~Session() { device.__closeDev(); }
     bool ok() const { return exitCode == kSuccess; }
 };
 
 bool importInto(AppState& state, const std::string& in) {
-    const ProfileResult result = importProfile(state, in);
-    if (!result) fail("cannot read the profile " + in + ": " + result.reason);
-    // A file that was still read: what was read past or skipped, for the user to see.
-    for (const auto& warning : result.warnings)
-        fail("warning: " + in + ": " + warning);
-    return result.ok();
+    return loadProfile(in, state);
 }
 
-int exportFrom(const AppState& state, const std::string& out) {
+int exportFrom(const AppState& state, const std::string& out, const std::string& done) {
     const ProfileResult result = exportProfile(state, out);
-    if (result) return kSuccess;
+    if (result) {
+        confirm(done);
+        return kSuccess;
+    }
     fail("cannot save the profile " + out + ": " + result.reason);
     return kBadInput;
 }
 
+// Why the virtual keyboard refused a report, when it was its state file and not the transfer.
+std::string stateFileError() {
+    const auto keyboard = CurrentVirtualKeyboard();
+    return keyboard ? keyboard->stateError() : std::string();
+}
+
 int transferFailed(const std::string& what, const TerminalProgress* progress = nullptr, int total = 0) {
+    if (const std::string state = stateFileError(); !state.empty()) {
+        fail(what + " failed: the virtual keyboard could not save its state file: " + state);
+        return kTransferFailed;
+    }
     std::string message = what + " failed";
-    if (progress)
+    if (progress && progress->steps() >= total)
+        message += ": all " + std::to_string(total) +
+                   " keys went out, but the keyboard did not acknowledge the end report, so it may not keep "
+                   "them";
+    else if (progress)
         message += progress->steps() == 0 ? " before the first key"
                                           : " after " + std::to_string(progress->steps()) + " of " +
                                                 std::to_string(total) + " keys";
@@ -138,13 +145,15 @@ int transferFailed(const std::string& what, const TerminalProgress* progress = n
     return kTransferFailed;
 }
 
-// Imports the profile first (a bad file is bad input whether or not a keyboard is there),
-// then opens the keyboard and runs the transfer on the profile.
+// Imports the profile first (a bad file is bad input whether or not a keyboard is there), tells
+// what `check` would find in the part that is sent, then opens the keyboard and runs the transfer.
 int withProfileOnKeyboard(const GlobalOptions& global, const std::string& in,
+                          std::vector<std::string> (*check)(const AppState&),
                           const std::function<int(AppState&)>& transfer) {
     AppState profile;
     profile.buildKeyTables();
     if (!importInto(profile, in)) return kBadInput;
+    warn(in, check(profile));
     Session session(global);
     if (!session.ok()) return session.exitCode;
     profile.device = &session.device;
@@ -160,7 +169,9 @@ int fromKeyboardDefaults(const GlobalOptions& global, const std::string& out,
     if (!session.ok()) return session.exitCode;
     session.state.resetToDefaults(session.state.deviceType);
     const int status = read(session.state);
-    return status == kSuccess ? exportFrom(session.state, out) : status;
+    return status == kSuccess
+               ? exportFrom(session.state, out, "saved what was read from the keyboard to " + out)
+               : status;
 }
 
 struct FirmwareErrorText {
@@ -177,6 +188,10 @@ constexpr FirmwareErrorText kFirmwareErrors[] = {
     {FirmwareError::RecordTooLong, "the record is longer than the 62 bytes a report carries"},
     {FirmwareError::ByteCountMismatch, "the byte count does not match the record"},
     {FirmwareError::BadChecksum, "wrong checksum"},
+    {FirmwareError::EmptyLine, "an empty line with more text after it: the file is incomplete"},
+    {FirmwareError::NoEndRecord,
+     "the records end here without an end-of-file record: the file is incomplete"},
+    {FirmwareError::AfterEndRecord, "a record after the end-of-file record"},
     {FirmwareError::WriteFailed, "the keyboard did not take the record"},
 };
 
@@ -195,7 +210,40 @@ void tellCopyProblem(const TransferCopies& copies) {
         fail("warning: no copy of the keyboard's configuration was kept: " + copies.detail);
 }
 
+// True when both names lead to one file, or would once the later one is created.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    const auto left = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return false;
+    const auto right = std::filesystem::weakly_canonical(b, ec);
+    return !ec && left == right;
+}
+
 } // namespace
+
+bool traceSparesFiles(const GlobalOptions& global, const std::vector<std::string>& files) {
+    if (!global.traceFile) return true;
+    if (global.traceFile->empty()) {
+        fail("--trace needs a file name");
+        return false;
+    }
+    for (const std::string& file : files)
+        if (!file.empty() && sameFile(file, *global.traceFile)) {
+            fail("--trace " + *global.traceFile + " is also a file of the command (" + file +
+                 "), which the trace would replace; choose another trace file");
+            return false;
+        }
+    return true;
+}
+
+bool closeTrace(const GlobalOptions& global) {
+    if (!global.traceFile) return true;
+    std::string error;
+    if (CloseReportTrace(error)) return true;
+    fail("--trace: " + error);
+    return false;
+}
 
 int listKeyboards(const GlobalOptions& global) {
     int exitCode = kSuccess;
@@ -224,7 +272,8 @@ int exportDefaults(int type, const std::string& out) {
     state.buildKeyTables();
     state.deviceType = type;
     state.resetToDefaults(type);
-    return exportFrom(state, out);
+    return exportFrom(state, out,
+                      "saved the defaults of keyboard type " + std::to_string(type) + " to " + out);
 }
 
 int checkProfile(const std::string& in, const std::string& normalizeTo) {
@@ -235,7 +284,10 @@ int checkProfile(const std::string& in, const std::string& normalizeTo) {
     for (const auto& problem : problems)
         std::printf("%s\n", problem.c_str());
     if (!normalizeTo.empty()) {
-        if (const int status = exportFrom(state, normalizeTo); status != kSuccess) return status;
+        if (const int status =
+                exportFrom(state, normalizeTo, "saved what was read of " + in + " to " + normalizeTo);
+            status != kSuccess)
+            return status;
     }
     if (problems.empty()) return kSuccess;
     fail(std::to_string(problems.size()) + " problem(s) in " + in);
@@ -310,9 +362,11 @@ int runPlan(TransferMode mode, AppState& job, const GlobalOptions& global) {
 }
 
 int writeKeys(const GlobalOptions& global, const std::string& in, bool verify) {
-    return withProfileOnKeyboard(global, in, [&global, verify](AppState& profile) {
-        const int status = runPlan(TransferMode::WriteKeys, profile, global);
-        return status == kSuccess && verify ? verifyKeys(profile) : status;
+    return withProfileOnKeyboard(global, in, checkKeys, [&](AppState& profile) {
+        int status = runPlan(TransferMode::WriteKeys, profile, global);
+        if (status == kSuccess && verify) status = verifyKeys(profile);
+        if (status == kSuccess) confirm("wrote the keys of " + in + " to the keyboard");
+        return status;
     });
 }
 
@@ -323,8 +377,10 @@ int readKeys(const GlobalOptions& global, const std::string& out) {
 }
 
 int writeLight(const GlobalOptions& global, const std::string& in) {
-    return withProfileOnKeyboard(global, in, [&global](AppState& profile) {
-        return runPlan(TransferMode::WriteLight, profile, global);
+    return withProfileOnKeyboard(global, in, checkColours, [&](AppState& profile) {
+        const int status = runPlan(TransferMode::WriteLight, profile, global);
+        if (status == kSuccess) confirm("wrote the backlight of " + in + " to the keyboard");
+        return status;
     });
 }
 
@@ -335,8 +391,9 @@ int readLight(const GlobalOptions& global, const std::string& out) {
 
 int flashFirmware(const GlobalOptions& global, const std::string& firmware, bool restore) {
     // A file that cannot be read is bad input, whether or not a keyboard is there.
-    if (!readFirmwareFile(firmware)) {
-        fail("cannot read the firmware file " + firmware);
+    std::string error;
+    if (!readFirmwareFile(firmware, error)) {
+        fail("cannot read the firmware file: " + error);
         return kBadInput;
     }
     Session session(global);
@@ -354,13 +411,24 @@ int flashFirmware(const GlobalOptions& global, const std::string& firmware, bool
     const FirmwareUpdate update = updateFirmware(session.device, firmware, &progress);
     progress.finish();
     const hwi::FirmwareResult& result = update.result;
-    if (update.status == FirmwareStatus::Downloaded)
+    if (update.status == FirmwareStatus::Downloaded) {
+        confirm("downloaded " + firmware + " to the keyboard: " + std::to_string(result.recordsSent) +
+                " records");
         return restore ? restoreNewestCopy(session.state, global) : int(kSuccess);
+    }
+    if (update.status == FirmwareStatus::CannotOpen) {
+        fail("cannot read the firmware file: " + update.readError);
+        return kBadInput;
+    }
     if (update.status != FirmwareStatus::Failed) {
-        fail("cannot read the firmware file " + firmware);
+        fail("the firmware file " + firmware + " does not fit in memory");
         return kBadInput;
     }
     if (result.error == FirmwareError::WriteFailed) {
+        if (const std::string state = stateFileError(); !state.empty()) {
+            fail("firmware download failed: the virtual keyboard could not save its state file: " + state);
+            return kTransferFailed;
+        }
         fail("firmware download failed at line " + std::to_string(result.line) + " after " +
              std::to_string(result.recordsSent) + " records; check the keyboard connection");
         return kTransferFailed;
@@ -385,6 +453,11 @@ int listKeys() {
 int doctor(const GlobalOptions& global) {
     int exitCode = kSuccess;
     if (!selectDevice(global, exitCode)) return exitCode;
+    // The virtual keyboard needs no rule; what is said about the rule is then for a real keyboard.
+    const bool ruleMissing = !findUdevRule().active;
+    if (global.virtualKeyboard)
+        std::printf("The virtual keyboard is used: it needs no udev rule.%s\n",
+                    ruleMissing ? " For a real keyboard:" : "");
     std::printf("%s", udevRuleAdvice(findUdevRule()).c_str());
     const auto keyboards = ListKeyboards();
     if (keyboards.empty()) {
@@ -406,11 +479,16 @@ int doctor(const GlobalOptions& global) {
     }
     std::string version;
     const bool versionRead = device.ReadKeyboardVersion(version);
-    std::printf("All well: keyboard at %s, product %04x, type %d, firmware %s.\n",
+    // Without the rule, a real keyboard answers only users who could open it anyway (root).
+    const char* verdict = !ruleMissing ? "All well:"
+                          : global.virtualKeyboard
+                              ? "The virtual keyboard answers:"
+                              : "Opened as this user, but without the udev rule other users cannot:";
+    std::printf("%s keyboard at %s, product %04x, type %d, firmware %s.\n", verdict,
                 keyboards.front().path.c_str(), keyboards.front().productId, keyboards.front().type,
                 versionRead ? version.c_str() : "(no answer to the version request)");
     device.__closeDev();
-    return versionRead ? kSuccess : kTransferFailed;
+    return versionRead && (!ruleMissing || global.virtualKeyboard) ? kSuccess : kTransferFailed;
 }
 
 } // namespace tovik::cli

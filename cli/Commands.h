@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device_ops/TransferWorker.h"
 
@@ -11,13 +12,18 @@ namespace tovik::cli {
 // Options that come before the command.
 struct GlobalOptions {
     std::optional<std::string> virtualKeyboard; // option string; empty for the defaults
-    std::string traceFile;                      // empty: no trace
+    std::optional<std::string> traceFile;       // none: no trace
     bool noBackup = false;                      // no read of the keyboard before the first write
     TransferWaits waits;                        // the program's pauses; tests record them instead
 };
 
 // Each command returns the process's exit status (ExitCode.h) and prints its failures as
 // one line on standard error.
+// Refuses a trace file that is also one of the command's files, which the trace would replace.
+bool traceSparesFiles(const GlobalOptions& global, const std::vector<std::string>& files);
+// Closes the trace; false, told in one line, when not all of it could be written.
+bool closeTrace(const GlobalOptions& global);
+
 int listKeyboards(const GlobalOptions& global);
 int showVersion(const GlobalOptions& global);
 int exportDefaults(int type, const std::string& out);

@@ -97,16 +97,28 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
     assign->add_option("--layer", o->assign.layer, "Layer of the key")
         ->check(CLI::IsMember({"top", "fn"}))
         ->default_val("top");
-    assign->add_option("-o,--output", o->assign.output, "Save to this file instead of PROFILE")
-        ->type_name("OUT");
+    auto* output = assign->add_option("-o,--output", o->assign.output, "Save to this file instead of PROFILE")
+                       ->type_name("OUT");
     assign
         ->add_option("--type", o->assign.keyboardType,
                      "Keyboard type whose defaults 'default' takes (1 to 5)")
         ->default_val(1);
     assign->add_flag("--list", o->list, "List every FUNCTION, with the short names of the editor's pages");
     assign->footer(kAssignFooter);
-    assign->callback(
-        [&run, o] { run = [o] { return o->list ? listFunctions() : assignFunction(o->assign); }; });
+    assign->callback([&run, o, output] {
+        const bool emptyOutput = output->count() > 0 && o->assign.output.empty();
+        run = [o, emptyOutput] {
+            if (o->list && !o->assign.profile.empty()) {
+                fail("assign --list takes no PROFILE, KEY or FUNCTION: it lists the functions");
+                return int(kBadInput);
+            }
+            if (emptyOutput) {
+                fail("-o needs a file name; without -o the profile itself is saved");
+                return int(kBadInput);
+            }
+            return o->list ? listFunctions() : assignFunction(o->assign);
+        };
+    });
 
     auto* macro =
         app.add_subcommand("macro", "Create or replace a macro of the profile's catalogue from text steps");

@@ -56,6 +56,31 @@ constexpr std::array kAliases{
     Alias{"~", "`"},
 };
 
+// Other names people give the keys of the main window (KEY), as its captions are short or show
+// the shifted sign.
+struct KeyAlias {
+    std::string_view alias;
+    std::string_view name;
+};
+constexpr std::array kKeyAliases{
+    KeyAlias{"Escape", "Esc"},
+    KeyAlias{"Del", "Delete"},
+    KeyAlias{"Ins", "Insert"},
+    KeyAlias{"`", "~"},
+    KeyAlias{"=", "+"},
+    KeyAlias{"Backspace", "BackSpace"},
+    KeyAlias{"PgUp", "Page Up"},
+    KeyAlias{"PgDn", "Page Down"},
+    KeyAlias{"Return", "Enter"},
+    KeyAlias{"Caps", "Caps Lock"},
+    KeyAlias{",", "<"},
+    KeyAlias{".", ">"},
+    KeyAlias{"/", "?"},
+    KeyAlias{"PrtSc", "Print"},
+    KeyAlias{"Print Screen", "Print"},
+    KeyAlias{"Spacebar", "Space"},
+};
+
 int64_t hwOf(const AppState& state, int32_t keyCode) {
     return keyCode >= 0 && keyCode < kKeyCodeTableSize ? state.codeToHw[static_cast<std::size_t>(keyCode)]
                                                        : 0;
@@ -78,6 +103,13 @@ std::optional<int32_t> findKeyId(std::string_view text, std::string& error) {
         if (equalFolded(keyName(id), text)) return id;
         names.emplace_back(keyName(id));
     }
+    for (const auto& a : kKeyAliases) {
+        if (!equalFolded(a.alias, text)) continue;
+        for (int32_t id = 1; id <= kKeyCount; ++id)
+            if (keyName(id) == a.name) return id;
+    }
+    for (const auto& a : kKeyAliases)
+        names.emplace_back(a.alias);
     // A caption two keys share ("Shift") is no name of its own.
     std::string sharing;
     for (int32_t id = 1; id <= kKeyCount; ++id)

@@ -5,6 +5,7 @@
 #include "cli/ExitCode.h"
 #include "cli/FunctionArgument.h"
 #include "cli/ProfileFiles.h"
+#include "model/EntryName.h"
 #include "model/FunctionText.h"
 #include "model/SlotCompare.h"
 
@@ -41,11 +42,17 @@ int define(const std::string& profile, const std::string& name, const char* kind
            const std::function<std::optional<ViewList>(const AppState&, std::string&)>& build,
            std::string (*describe)(const ViewList&)) {
     if (name.empty()) {
-        fail(std::string("a ") + kind + " needs a name that is not empty");
+        fail(std::string(std::string_view(kind) == "emulation" ? "an " : "a ") + kind +
+             " needs a name that is not empty");
+        return kBadInput;
+    }
+    if (const auto problem = entryNameProblem(name)) {
+        fail(std::string("the ") + kind + " name \"" + printable(name) + "\" " + *problem);
         return kBadInput;
     }
     AppState p;
-    if (!loadProfile(profile, p)) return kBadInput;
+    ProfileText text;
+    if (!loadProfileToEdit(profile, p, text)) return kBadInput;
     std::string error;
     const auto content = build(p, error);
     if (!content) {
@@ -54,12 +61,12 @@ int define(const std::string& profile, const std::string& name, const char* kind
     }
     const bool replaced = ViewList::findText((p.*catalogue).items(), name) >= 0;
     const std::string stale = storeEntry(p, p.*catalogue, slotKind, name, *content);
-    if (!saveProfile(p, profile)) return kBadInput;
-    std::printf("%s %s \"%s\": %s\n", kind, replaced ? "replaced" : "added", name.c_str(),
-                describe(*content).c_str());
+    if (!saveProfile(p, text, profile)) return kBadInput;
+    confirm(std::string(kind) + (replaced ? " replaced" : " added") + " \"" + name +
+            "\": " + describe(*content));
     if (!stale.empty())
-        std::printf("These keys keep the old %s until it is assigned to them again: %s\n", kind,
-                    stale.c_str());
+        confirm("These keys keep the old " + std::string(kind) +
+                " until it is assigned to them again: " + stale);
     return kSuccess;
 }
 

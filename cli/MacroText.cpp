@@ -75,6 +75,12 @@ bool readStep(const AppState& state, std::size_t index, std::string_view text, s
                  : text.front() == '-' ? kReleaseSuffix
                                        : std::string_view();
         name = trimmed(text.substr(1));
+        if (delayOf(name)) {
+            error = stepError(index, text,
+                              "a delay is not pressed or released: write it without + - or ~, such as " +
+                                  std::string(name));
+            return false;
+        }
     } else {
         both = true;
     }

@@ -9,7 +9,9 @@
 #include "cli/Commands.h"
 #include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
+#include "cli/ParseErrors.h"
 #include "cli/ProfileCommands.h"
+#include "cli/ProfileFiles.h"
 
 using namespace tovik::cli;
 
@@ -27,8 +29,12 @@ int main(int argc, char** argv) {
                        "list of key=value pairs such as pid=4011,state=FILE")
             ->expected(0, 1)
             ->type_name("OPTIONS");
-    app.add_option("--trace", global.traceFile, "Write every report of this run to FILE (replaced)")
-        ->type_name("FILE");
+    std::string traceFile;
+    auto* traceOption =
+        app.add_option("--trace", traceFile, "Write every report of this run to FILE (replaced)")
+            ->type_name("FILE");
+    bool quiet = false;
+    app.add_flag("-q,--quiet", quiet, "Say nothing on success: no line about what was changed");
     app.add_flag("--no-backup", global.noBackup,
                  "Write to a keyboard without reading it first when no copy of what it holds is kept yet");
 
@@ -113,9 +119,19 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success&) {
         return kSuccess;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "tovikctl: %s (see --help)\n", e.what());
+        std::fprintf(stderr, "tovikctl: %s\n", parseErrorText(app, e).c_str());
         return kBadInput;
     }
     if (virtualOption->count() > 0) global.virtualKeyboard = virtualOptions;
-    return run ? run() : kBadInput;
+    if (traceOption->count() > 0) global.traceFile = traceFile;
+    setQuiet(quiet);
+    if (!traceSparesFiles(global, commandFiles(app))) return kBadInput;
+    int status = run ? run() : kBadInput;
+    if (!closeTrace(global) && status == kSuccess) status = kTransferFailed;
+    // What was printed must have arrived: a full disk behind standard output is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tovikctl: cannot write to standard output\n");
+        if (status == kSuccess) status = kTransferFailed;
+    }
+    return status;
 }

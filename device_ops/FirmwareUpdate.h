@@ -21,10 +21,12 @@ enum class FirmwareStatus : uintptr_t {
 struct FirmwareUpdate {
     FirmwareStatus status = FirmwareStatus::CannotOpen;
     hwi::FirmwareResult result; // what the library said, for Failed
+    std::string readError;      // why the file could not be read, one English line, for CannotOpen
 };
 
-// The whole firmware file as text; nothing when it cannot be opened or read.
-std::optional<std::string> readFirmwareFile(const std::string& path);
+// The whole firmware file as text; nothing, with `error` set, when it is no regular file, is too
+// large or cannot be read.
+std::optional<std::string> readFirmwareFile(const std::string& path, std::string& error);
 
 // Reads the firmware file and downloads it to the keyboard, posting progress to `window` (up to
 // kProgressFullScale). Nothing is sent when the file cannot be read or the library refuses its text.

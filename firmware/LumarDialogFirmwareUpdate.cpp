@@ -73,6 +73,17 @@ constexpr std::array kRefusals{
             "the keyboard."},
     Refusal{FirmwareError::BadChecksum, "固件文件第 %1 行的校验和错误，键盘未收到任何数据。",
             "The checksum on line %1 of the firmware file is wrong; nothing was sent to the keyboard."},
+    Refusal{FirmwareError::EmptyLine,
+            "固件文件第 %1 行是空行，其后还有内容，文件不完整；键盘未收到任何数据。",
+            "Line %1 of the firmware file is empty and more text follows: the file is incomplete; nothing "
+            "was sent to the keyboard."},
+    Refusal{FirmwareError::NoEndRecord,
+            "固件文件的记录在第 %1 行结束，缺少结束记录，文件不完整；键盘未收到任何数据。",
+            "The records of the firmware file end at line %1 without an end-of-file record: the file is "
+            "incomplete; nothing was sent to the keyboard."},
+    Refusal{FirmwareError::AfterEndRecord, "固件文件第 %1 行的记录位于结束记录之后，键盘未收到任何数据。",
+            "The record on line %1 of the firmware file stands after the end-of-file record; nothing was "
+            "sent to the keyboard."},
     Refusal{FirmwareError::NoDevice, "键盘未连接。", "The keyboard is not connected."},
     Refusal{FirmwareError::WriteFailed, "键盘未接收第 %1 行的记录，请检查键盘连接。",
             "The keyboard did not take the record on line %1. Please check the keyboard connection."},

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "TovikHWI/Hook.h"
+#include "model/EntryName.h"
 #include "model/KeyCaptions.h"
 #include "skin/MessageBox.h"
 #include "skin/ScrollBarSkinLayout.h"
@@ -22,6 +23,15 @@ using tovik::AssignKind;
 using tovik::ViewList;
 
 namespace {
+
+// A typed or pasted name that a profile could not keep is not taken.
+class EntryNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override {
+        return tovik::entryNameProblem(text.toStdString()) ? Invalid : Acceptable;
+    }
+};
 
 // Under X11 the grab is exclusive and fails while another program holds the keyboard. Where no
 // program can grab the keyboard from the others (Wayland), the capture runs while the editor has the
@@ -197,6 +207,7 @@ void CLumarDialogKeyMapSettings::createChildren() {
     intervalEdit_->installEventFilter(this);
     renameEdit_ = makeEdit({0, 0, 10, 10});
     renameEdit_->setPalette(renamePalette);
+    renameEdit_->setValidator(new EntryNameValidator(renameEdit_));
     renameEdit_->setAlignment(Qt::AlignCenter);
     renameEdit_->hide();
     renameEdit_->setEnabled(false);

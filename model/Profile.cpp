@@ -1,6 +1,7 @@
 #include "model/Profile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -57,6 +57,15 @@ int64_t attr(const XmlDocument& doc, std::string_view name) {
     std::string buffer; // only used for a value with references
     return parseDecimal(doc.getAttribute(name, buffer));
 }
+// The attribute as the file writes it, for a message: a number too large for any table is told
+// as written, not as the saturated value it is read as.
+std::string attrAsWritten(const XmlDocument& doc, std::string_view name) {
+    constexpr std::size_t kShown = 40;
+    std::string buffer;
+    const std::string_view value = doc.getAttribute(name, buffer);
+    return value.size() > kShown ? std::string(value.substr(0, kShown)) + "..." : std::string(value);
+}
+
 int32_t attr32(const XmlDocument& doc, std::string_view name) {
     return toInt32(attr(doc, name));
 }
@@ -83,14 +92,59 @@ std::string quoted(const std::filesystem::path& path) {
     return text;
 }
 
+// The file a save writes: a symbolic link is followed to its target, so that the link stays a
+// link and the file it points at gets the new text. Nothing when the links go round in a circle.
+std::optional<std::filesystem::path> linkTarget(std::filesystem::path path) {
+    constexpr int kMaxLinks = 40; // as the kernel allows
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec)) return path;
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) return std::nullopt;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return std::nullopt;
+}
+
+// Writes all bytes to the descriptor; false with errno set when that fails.
+bool writeAll(int fd, std::span<const std::string_view> pieces) {
+    for (const std::string_view bytes : pieces) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    return true;
+}
+
 // Writes the pieces, one after another, to a fresh file beside the target and renames it
-// over the target.
-ProfileResult writeReplacing(const std::filesystem::path& path, std::span<const std::string_view> pieces) {
+// over the target, which keeps its mode, owner and group. A file with other hard links is
+// rewritten in place from the finished copy instead, so that every name keeps showing it.
+ProfileResult writeReplacing(const std::filesystem::path& named, std::span<const std::string_view> pieces) {
     static std::atomic<unsigned> counter{0};
+    const std::optional<std::filesystem::path> target = linkTarget(named);
+    if (!target) return failure(ProfileStatus::CannotWrite, quoted(named) + " is a circle of symbolic links");
+    const std::filesystem::path& path = *target;
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     const std::string base = path.filename().string();
     if (base.empty() || path.filename() == "." || path.filename() == "..")
-        return failure(ProfileStatus::CannotWrite, quoted(path) + " is not a file name");
+        return failure(ProfileStatus::CannotWrite, quoted(named) + " is not a file name");
+
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (replacing) {
+        if (S_ISDIR(old.st_mode)) return failure(ProfileStatus::CannotWrite, quoted(named) + " is a folder");
+        if (!S_ISREG(old.st_mode))
+            return failure(ProfileStatus::CannotWrite, quoted(named) + " is not a regular file");
+        // A file marked read-only for everyone is kept even from root, who could write it anyway.
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+            return failure(ProfileStatus::CannotWrite, quoted(named) + " is read-only: you may not write it");
+    }
 
     std::filesystem::path tmp;
     int fd = -1;
@@ -115,25 +169,42 @@ ProfileResult writeReplacing(const std::filesystem::path& path, std::span<const 
         if (fd >= 0) ::close(fd);
         ::unlink(tmp.c_str());
         return failure(ProfileStatus::CannotWrite,
-                       std::string(what) + " " + quoted(path) + ": " + errorText(err));
+                       std::string(what) + " " + quoted(named) + ": " + errorText(err));
     };
-    for (const std::string_view bytes : pieces) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return fail("cannot write");
-            }
-            done += static_cast<std::size_t>(n);
-        }
+    if (replacing) {
+        // Only root may give the file to another owner; the group and the mode are kept either way.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return fail("cannot keep the mode of");
     }
+    if (!writeAll(fd, pieces)) return fail("cannot write");
     // The data must be on disk before the name points at it, or a crash could leave an
     // empty profile in place of the old one.
     if (::fsync(fd) != 0) return fail("cannot write");
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("cannot write");
+    if (replacing && old.st_nlink > 1) {
+        // The finished copy shows that the text fits on the disk; only then is the shared file
+        // rewritten. Should that fail, the copy is kept for the user.
+        const int shared = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        std::size_t size = 0;
+        for (const std::string_view piece : pieces)
+            size += piece.size();
+        bool written = shared >= 0 && writeAll(shared, pieces) &&
+                       ::ftruncate(shared, static_cast<off_t>(size)) == 0 && ::fsync(shared) == 0;
+        int err = errno;
+        if (shared >= 0 && ::close(shared) != 0 && written) {
+            written = false;
+            err = errno;
+        }
+        if (!written)
+            return failure(ProfileStatus::CannotWrite, "cannot write " + quoted(named) + ": " +
+                                                           errorText(err) + "; the new profile is kept in " +
+                                                           quoted(tmp));
+        ::unlink(tmp.c_str());
+        return {};
+    }
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace");
     return {};
 }
@@ -242,7 +313,7 @@ private:
     bool place(ViewList& list, int64_t id) {
         if (id < 0) {
             warnings_.add(doc_.currentOffset(),
-                          "item ID " + std::to_string(id) + " is negative and is skipped");
+                          "item ID " + attrAsWritten(doc_, "ID") + " is negative and is skipped");
             return false;
         }
         const auto n = static_cast<std::size_t>(id);
@@ -250,7 +321,7 @@ private:
         const std::size_t gap = n - list.items_.size();
         if (gap > gapBudget_) {
             warnings_.add(doc_.currentOffset(),
-                          "item ID " + std::to_string(id) +
+                          "item ID " + attrAsWritten(doc_, "ID") +
                               " is skipped: the empty items before it would pass the limit of " +
                               std::to_string(kGapBudget) + " per file");
             limited_ = true;
@@ -381,7 +452,26 @@ struct ExportSize {
 
 } // namespace
 
-ProfileResult exportProfile(const AppState& state, const std::filesystem::path& path) {
+namespace {
+
+// XmlDocument ends its lines with CR LF; a file whose lines end with LF alone gets LF.
+std::string withLineEnds(std::string text, bool crlf) {
+    if (crlf) return text;
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < text.size(); ++from)
+        if (!(text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n'))
+            text[to++] = text[from];
+    text.resize(to);
+    return text;
+}
+
+// True unless the text's first line ends with LF alone.
+bool endsLinesWithCrLf(std::string_view text) {
+    const std::size_t lf = text.find('\n');
+    return lf == std::string_view::npos || (lf > 0 && text[lf - 1] == '\r');
+}
+
+std::string exportText(const AppState& state) {
     ExportSize size;
     for (const auto& section : kCatalogues)
         size.add(state.*section.list);
@@ -421,31 +511,37 @@ ProfileResult exportProfile(const AppState& state, const std::filesystem::path& 
             writeKey(doc, state, id, level);
     doc.leaveElement();
     doc.leaveElement();
+    return doc.releaseText();
+}
 
-    const std::string_view whole = doc.documentText();
+ProfileResult exportWithLineEnds(const AppState& state, const std::filesystem::path& path, bool crlf) {
+    const std::string text = withLineEnds(exportText(state), crlf);
+    const std::string_view whole = text;
     return writeReplacing(path, {&whole, 1});
+}
+
+} // namespace
+
+ProfileResult exportProfile(const AppState& state, const std::filesystem::path& path) {
+    return exportWithLineEnds(state, path, true);
+}
+
+ProfileResult exportProfile(const AppState& state, const ProfileText& like,
+                            const std::filesystem::path& path) {
+    return exportWithLineEnds(state, path, endsLinesWithCrLf(like.bytes));
 }
 
 namespace {
 
 ProfileResult importInto(AppState& state, const std::filesystem::path& path, ProfileText* text) {
     const std::string shown = quoted(path);
-    {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec))
-            return failure(ProfileStatus::CannotOpen, shown + " is a folder");
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe)
-            return failure(ProfileStatus::CannotOpen, "cannot open " + shown + ": " + errorText(errno));
-    }
-
     // Only what cannot be read is refused: an unreadable file, one without a Tovik root, and
     // one that ends before its root is closed, which was cut off. Other XML faults leave
     // readable sections behind; they are reported as warnings.
     XmlDocument doc;
     doc.load(path);
     if (doc.status() == XmlStatus::FileError)
-        return failure(ProfileStatus::CannotOpen, "cannot read " + shown + ": " + doc.faults().front().name);
+        return failure(ProfileStatus::CannotOpen, doc.faults().front().name);
     doc.resetCursor();
     if (!doc.findElement("Tovik")) {
         const auto& faults = doc.faults();
@@ -473,19 +569,26 @@ ProfileResult importInto(AppState& state, const std::filesystem::path& path, Pro
     // A section that is missing, or stands before one already passed, reads as nothing.
     Configuration c;
     ViewListReader reader(doc, warnings);
+    std::vector<const char*> notFound;
+    auto findSection = [&](const char* name) {
+        if (doc.findElement(name)) return true;
+        notFound.push_back(name);
+        return false;
+    };
     for (std::size_t i = 0; i < std::size(kCatalogues); ++i) {
-        if (doc.findElement(kCatalogues[i].name) && doc.enterElement()) {
+        if (findSection(kCatalogues[i].name) && doc.enterElement()) {
             reader.read(c.catalogues[i]);
             doc.leaveElement();
         }
     }
 
-    if (doc.findElement("BackgroundLightSettings") && doc.enterElement()) {
+    if (findSection("BackgroundLightSettings") && doc.enterElement()) {
         while (doc.findElement("AREA")) {
             const int64_t id = attr(doc, "ID");
             if (id < 0 || id >= kAreaCount) {
-                warnings.add(doc.currentOffset(), "AREA ID " + std::to_string(id) + " is outside 0 to " +
-                                                      std::to_string(kAreaCount - 1) + " and is skipped");
+                warnings.add(doc.currentOffset(), "AREA ID " + attrAsWritten(doc, "ID") +
+                                                      " is outside 0 to " + std::to_string(kAreaCount - 1) +
+                                                      " and is skipped");
                 continue;
             }
             BacklightArea& a = c.areas[static_cast<std::size_t>(id)];
@@ -496,17 +599,17 @@ ProfileResult importInto(AppState& state, const std::filesystem::path& path, Pro
         doc.leaveElement();
     }
 
-    if (doc.findElement("CurrentSettings") && doc.enterElement()) {
+    if (findSection("CurrentSettings") && doc.enterElement()) {
         while (doc.findElement("KEY")) {
             // The slot decides, not the ID and Level on their own: ID 5 Level 2 is slot 12.
             const int64_t id = attr(doc, "ID");
             const int64_t level = attr(doc, "Level");
             const int64_t slotNumber = 2 * id + level;
             if (slotNumber < 0 || slotNumber >= kSlotCount) {
-                warnings.add(doc.currentOffset(), "KEY ID " + std::to_string(id) + " Level " +
-                                                      std::to_string(level) + " names slot " +
-                                                      std::to_string(slotNumber) + ", outside 0 to " +
-                                                      std::to_string(kSlotCount - 1) + ", and is skipped");
+                warnings.add(doc.currentOffset(), "KEY ID " + attrAsWritten(doc, "ID") + " Level " +
+                                                      attrAsWritten(doc, "Level") +
+                                                      " names no slot from 0 to " +
+                                                      std::to_string(kSlotCount - 1) + " and is skipped");
                 continue;
             }
             const auto slot = static_cast<std::size_t>(slotNumber);
@@ -523,6 +626,18 @@ ProfileResult importInto(AppState& state, const std::filesystem::path& path, Pro
             }
         }
         doc.leaveElement();
+    }
+
+    // A section that is there but was passed, because it stands before one it should follow, is
+    // not read; what it holds would be lost if the file were saved again.
+    for (const char* name : notFound) {
+        doc.resetCursor();
+        doc.findElement("Tovik");
+        doc.enterElement();
+        if (doc.findElement(name))
+            warnings.add(doc.currentOffset(),
+                         std::string("<") + name +
+                             "> stands out of order, before a section it should follow, and is not read");
     }
 
     for (std::size_t i = 0; i < std::size(kCatalogues); ++i)
@@ -555,13 +670,14 @@ ProfileResult importProfile(AppState& state, const std::filesystem::path& path, 
 
 ProfileResult exportChangedKeys(const AppState& state, const ProfileText& text,
                                 std::span<const int32_t> changedSlots, const std::filesystem::path& path) {
-    if (!text.replaceable) return exportProfile(state, path);
+    const bool crlf = endsLinesWithCrLf(text.bytes);
+    if (!text.replaceable) return exportWithLineEnds(state, path, crlf);
     std::vector<int32_t> slots(changedSlots.begin(), changedSlots.end());
     std::sort(slots.begin(), slots.end());
     slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
     for (const int32_t slot : slots)
         if (slot < 2 || slot >= kSlotCount || text.keys[static_cast<std::size_t>(slot)].second == 0)
-            return exportProfile(state, path);
+            return exportWithLineEnds(state, path, crlf);
     std::sort(slots.begin(), slots.end(), [&](int32_t a, int32_t b) {
         return text.keys[static_cast<std::size_t>(a)].first < text.keys[static_cast<std::size_t>(b)].first;
     });
@@ -574,7 +690,7 @@ ProfileResult exportChangedKeys(const AppState& state, const ProfileText& text,
     for (const int32_t slot : slots) {
         const auto [offset, length] = text.keys[static_cast<std::size_t>(slot)];
         pieces.push_back(whole.substr(at, offset - at));
-        pieces.push_back(elements.emplace_back(keyElementText(state, slot)));
+        pieces.push_back(elements.emplace_back(withLineEnds(keyElementText(state, slot), crlf)));
         at = offset + length;
     }
     pieces.push_back(whole.substr(at));

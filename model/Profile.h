@@ -16,7 +16,7 @@ namespace tovik {
 
 enum class ProfileStatus {
     Ok,
-    CannotOpen,  // import: the file does not exist or cannot be read
+    CannotOpen,  // import: the file does not exist, cannot be read, is no regular file or is too large
     NotXml,      // import: the file is not well-formed XML
     NotProfile,  // import: the root element is not "Tovik"
     CannotWrite, // export: the file or its temporary could not be written
@@ -35,7 +35,10 @@ struct ProfileResult {
 
 // Writes the configuration of the state to the file. The text goes to a temporary file
 // in the same folder that then replaces the target, so an existing profile is either
-// kept whole or replaced whole. The state is not changed.
+// kept whole or replaced whole. A symbolic link is written through to its target; a file
+// that is replaced keeps its mode, owner and group, and one with other hard links is
+// rewritten in place once the new text is safely beside it. A file that is read-only, or
+// that the user may not write, is refused and left as it was. The state is not changed.
 ProfileResult exportProfile(const AppState& state, const std::filesystem::path& path);
 
 // Replaces the catalogues, the areas 0..84 and all 170 slots (Mode, HWCode, list) by the
@@ -58,6 +61,10 @@ struct ProfileText {
 
 // importProfile that also keeps the file's text in `text`.
 ProfileResult importProfile(AppState& state, const std::filesystem::path& path, ProfileText& text);
+
+// exportProfile with the line ends of the file `like` was imported from.
+ProfileResult exportProfile(const AppState& state, const ProfileText& like,
+                            const std::filesystem::path& path);
 
 // Saves a state that differs from the one `text` was imported into only in `changedSlots`:
 // their KEY elements are replaced by what exportProfile writes for them and all other bytes

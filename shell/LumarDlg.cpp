@@ -554,8 +554,23 @@ void CLumarDlg::exportProfile() {
 void CLumarDlg::importProfile() {
     const QString path = services.chooseProfilePath(false);
     if (path.isEmpty()) return;
+    // A file with faults is read on the side first: the user decides whether what could be read
+    // replaces the configuration.
+    tovik::AppState probe;
+    auto result = tovik::importProfile(probe, path.toStdString());
+    if (result.ok() && !result.warnings.empty()) {
+        constexpr std::size_t kShown = 10;
+        QString lines;
+        for (std::size_t i = 0; i < result.warnings.size() && i < kShown; ++i)
+            lines += QString::fromStdString(result.warnings[i]) + u'\n';
+        const QString question =
+            text("配置文件有无法读取的部分：\n", "Part of the profile cannot be read:\n") + lines +
+            text("是否用能读取的内容替换当前配置？", "Replace the configuration with what could be read?") +
+            u'\n' + QDir::toNativeSeparators(path);
+        if (services.ask(this, question, {text("替换", "Replace"), text("取消", "Cancel")}) != 0) return;
+    }
     const auto before = tovik::Configuration::of(state_);
-    const auto result = tovik::importProfile(state_, path.toStdString());
+    if (result.ok()) result = tovik::importProfile(state_, path.toStdString());
     if (result.ok()) {
         changed(before, "导入", "Import");
         markSaved();

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unordered_map>
 
+#include "xml/InputFile.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlEscape.h"
 
@@ -921,47 +923,13 @@ bool XmlDocument::load(const std::filesystem::path& fileName) {
     clearIndex();
     if (flags_ & (FlagReadMode | FlagWriteMode)) return false;
 
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        int error = errno;
-        addFault(XmlStatus::FileError, std::strerror(error), uint64_t(error), 0);
+    std::string error;
+    std::optional<std::string> bytes = readInputFile(fileName, error, std::min(kInputFileLimit, kMaxText));
+    if (!bytes) {
+        addFault(XmlStatus::FileError, error, 0, 0);
         return false;
     }
-    std::string bytes;
-    bool readOk = true;
-    int error = 0;
-    // Read in one go when the size is known; the loop also copes with files that grow or
-    // report no size.
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= kMaxText)
-        bytes.reserve(size_t(info.st_size) + 1);
-    for (;;) {
-        size_t room = bytes.capacity() - bytes.size();
-        if (room < 4096) room = std::max<size_t>(65536, bytes.size() / 2);
-        if (bytes.size() + room > kMaxText + 1) room = kMaxText + 1 - bytes.size();
-        size_t before = bytes.size();
-        bytes.resize(before + room);
-        size_t got = std::fread(bytes.data() + before, 1, room, file);
-        bytes.resize(before + got);
-        if (bytes.size() > kMaxText) {
-            readOk = false;
-            error = EFBIG;
-            break;
-        }
-        if (got < room) {
-            if (std::ferror(file)) {
-                readOk = false;
-                error = errno;
-            }
-            break;
-        }
-    }
-    std::fclose(file);
-    if (!readOk) {
-        addFault(XmlStatus::FileError, std::strerror(error), uint64_t(error), 0);
-        return false;
-    }
-    bool decoded = decodeFile(std::move(bytes));
+    bool decoded = decodeFile(std::move(*bytes));
     if (text_.size() > kMaxText) {
         text_.clear();
         clearIndex();

@@ -109,3 +109,11 @@ void ClearReportTrace() {
     std::lock_guard guard(s.lock);
     s.trace.reset();
 }
+
+bool CloseReportTrace(std::string& error) {
+    Selection& s = selection();
+    std::lock_guard guard(s.lock);
+    const bool written = !s.trace || s.trace->close(error);
+    s.trace.reset();
+    return written;
+}

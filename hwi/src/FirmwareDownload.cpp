@@ -45,21 +45,30 @@ FirmwareResult parseLine(std::string_view text, int line, FirmwareRecord& record
 FirmwareResult parseFirmware(std::string_view text, std::vector<FirmwareRecord>& records) {
     records.clear();
     if (text.empty()) return {FirmwareError::EmptyText, 0};
+    // Record type 01 ends the firmware; a file cut off before it is only part of one.
+    constexpr uint8_t kEndOfFileType = 0x01;
+    bool ended = false;
     std::size_t position = 0;
-    for (int line = 1;; ++line) {
+    for (int line = 1; position < text.size(); ++line) {
         const std::size_t end = std::min(text.find_first_of("\r\n", position), text.size());
         const std::string_view current = text.substr(position, end - position);
-        // The text ends at its end or at the first empty line; an empty first line is no
-        // firmware at all.
-        if (current.empty())
-            return line == 1 ? FirmwareResult{FirmwareError::NotARecord, 1} : FirmwareResult{};
-        FirmwareRecord record;
-        if (FirmwareResult result = parseLine(current, line, record); !result) return result;
-        records.push_back(record);
         position = end;
         if (position < text.size() && text[position] == '\r') ++position;
         if (position < text.size() && text[position] == '\n') ++position;
+        if (current.empty()) {
+            // Line ends after the last record are no fault; an empty line before more text is.
+            if (line == 1) return {FirmwareError::NotARecord, 1};
+            if (text.find_first_not_of("\r\n", position) == std::string_view::npos) break;
+            return {FirmwareError::EmptyLine, line};
+        }
+        FirmwareRecord record;
+        if (FirmwareResult result = parseLine(current, line, record); !result) return result;
+        if (ended) return {FirmwareError::AfterEndRecord, line};
+        ended = record.bytes[3] == kEndOfFileType;
+        records.push_back(record);
     }
+    if (!ended) return {FirmwareError::NoEndRecord, records.back().line};
+    return {};
 }
 
 FirmwareResult downloadFirmware(CKeyboardUtil& util, std::string_view text, TovikWindow* window) {

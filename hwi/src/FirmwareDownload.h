@@ -23,8 +23,9 @@ struct FirmwareRecord {
     int line = 0;
 };
 
-// Checks the whole text and decodes its records, up to the end of the text or the first
-// empty line. Lines end with CR, CR LF or LF. On failure `records` holds what came before.
+// Checks the whole text and decodes its records, which must end with an end-of-file record
+// (type 01); only line ends may follow it. Lines end with CR, CR LF or LF. On failure
+// `records` holds what came before.
 FirmwareResult parseFirmware(std::string_view text, std::vector<FirmwareRecord>& records);
 
 // Sends every record of a text that parseFirmware accepts, one report each, and posts

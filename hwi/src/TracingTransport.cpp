@@ -20,16 +20,27 @@ std::shared_ptr<TraceSink> TraceSink::create(const std::string& path, std::strin
 }
 
 TraceSink::~TraceSink() {
-    std::fclose(file);
+    if (file) std::fclose(file);
+}
+
+bool TraceSink::close(std::string& error) {
+    std::lock_guard guard(lock);
+    if (file && std::fclose(file) != 0 && writeError == 0) writeError = errno;
+    file = nullptr;
+    if (writeError == 0) return true;
+    error = "cannot write the trace file \"" + filePath + "\": " + std::strerror(writeError);
+    return false;
 }
 
 void TraceSink::record(char direction, std::span<const uint8_t> report) {
     std::string line = traceLine(direction, report);
     line.push_back('\n');
     std::lock_guard guard(lock);
-    std::fwrite(line.data(), 1, line.size(), file);
+    if (!file) return;
     // Flushed per line so a trace shows everything up to a crash or a killed program.
-    std::fflush(file);
+    if ((std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) &&
+        writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
 }
 
 std::string traceLine(char direction, std::span<const uint8_t> report) {

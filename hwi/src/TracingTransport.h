@@ -20,6 +20,9 @@ public:
     TraceSink& operator=(const TraceSink&) = delete;
 
     void record(char direction, std::span<const uint8_t> report);
+    // Closes the file; false, with error set, when a line or the close failed. Transports that
+    // still hold the sink record nothing afterwards.
+    bool close(std::string& error);
     const std::string& path() const { return filePath; }
 
 private:
@@ -27,6 +30,7 @@ private:
     std::mutex lock;
     std::FILE* file;
     std::string filePath;
+    int writeError = 0; // the first failed write's errno
 };
 
 // One report as a trace line without its line end: direction, a space, 65 bytes in hex.

@@ -614,7 +614,13 @@ bool VirtualKeyboard::saveState(std::string& error) {
     return saveLocked(error);
 }
 
+std::string VirtualKeyboard::stateError() const {
+    std::lock_guard guard(lock);
+    return lastStateError;
+}
+
 bool VirtualKeyboard::saveLocked(std::string& error) {
+    lastStateError.clear();
     if (options.stateFile.empty()) {
         dirty = false;
         return true;
@@ -635,6 +641,7 @@ bool VirtualKeyboard::saveLocked(std::string& error) {
     std::FILE* file = std::fopen(temporary.c_str(), "w");
     if (!file) {
         error = "cannot write \"" + temporary + "\": " + std::strerror(errno);
+        lastStateError = error;
         return false;
     }
     const std::string text = out.str();
@@ -642,6 +649,7 @@ bool VirtualKeyboard::saveLocked(std::string& error) {
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), options.stateFile.c_str()) != 0) {
         error = "cannot write \"" + options.stateFile + "\": " + std::strerror(errno);
+        lastStateError = error;
         std::remove(temporary.c_str());
         return false;
     }

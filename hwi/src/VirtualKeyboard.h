@@ -71,6 +71,7 @@ public:
     void setPlugged(bool plugged) override;
     void setPlugListener(std::function<void(bool plugged)> listener) override;
     bool saveState(std::string& error) override;
+    std::string stateError() const override;
 
 private:
     explicit VirtualKeyboard(const VirtualKeyboardOptions& options);
@@ -109,6 +110,7 @@ private:
     bool logOn = false;
     std::vector<VirtualReport> log;
     std::function<void(bool)> plugListener;
+    std::string lastStateError;
     bool dirty = false;
 };
 

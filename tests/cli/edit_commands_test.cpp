@@ -262,9 +262,11 @@ TEST_F(EditCommands, WriteVerifyReadsTheKeysBack) {
     const Outcome differs = tovikctl(keyboard("bad-records=1") + " write " + at("big.prf") + " --verify");
     EXPECT_EQ(differs.status, 1);
     EXPECT_EQ(differs.err,
-              "tovikctl: verify: top layer, F1 (2): the keyboard holds \"macro: 7 steps, Times Play, "
-              "44 times, recorded delays\" instead of \"macro: 7 steps, Times Play, 300 times, recorded "
-              "delays\"\n");
+              "tovikctl: warning: " + at("big.prf") +
+                  ": top layer, key 2: macro repeat count 300 is outside 1 to 255\n"
+                  "tovikctl: verify: top layer, F1 (2): the keyboard holds \"macro: 7 steps, Times Play, "
+                  "44 times, recorded delays\" instead of \"macro: 7 steps, Times Play, 300 times, recorded "
+                  "delays\"\n");
 
     const Outcome silent = tovikctl(keyboard("no-reply-after=175") + " write " + at("p.prf") + " --verify");
     EXPECT_EQ(silent.status, 1);

@@ -1,6 +1,7 @@
 // tovikctl's transfers run the program's transfer plans, waits included: run in this process with
 // the waits recorded instead of slept.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
-    const fs::path dir = fs::temp_directory_path() / "tovikctl-plan-test";
+    const fs::path dir = fs::temp_directory_path() / ("tovikctl-plan-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string profile = (dir / "defaults.prf").string();
@@ -60,7 +61,7 @@ TEST(TovikctlTransferPlan, EachCommandWaitsAsTheProgramDoes) {
 }
 
 TEST(TovikctlTransferPlan, AProfileTheKeyboardCannotTakeIsRefusedInOneLineWithNothingSent) {
-    const fs::path dir = fs::temp_directory_path() / "tovikctl-refusal-test";
+    const fs::path dir = fs::temp_directory_path() / ("tovikctl-refusal-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string good = (dir / "defaults.prf").string();
@@ -95,8 +96,11 @@ TEST(TovikctlTransferPlan, AProfileTheKeyboardCannotTakeIsRefusedInOneLineWithNo
     waits.clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(tovik::cli::writeKeys(global, bad), tovik::cli::kBadInput);
+    // What check finds is told first, then why nothing was sent.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tovikctl: Fn layer, key 7: the macro play mode is unknown: 3; nothing was sent\n");
+              "tovikctl: warning: " + std::string(bad) +
+                  ": Fn layer, key 7: macro play mode 3 is unknown\n"
+                  "tovikctl: Fn layer, key 7: the macro play mode is unknown: 3; nothing was sent\n");
     EXPECT_TRUE(waits.empty());
     EXPECT_EQ(read(), before);
     fs::remove_all(dir);

@@ -161,22 +161,30 @@ TEST_F(FirmwareWindow, AGoodDownloadFillsTheBarAndTellsSuccessInBothLanguages) {
 }
 
 TEST_F(FirmwareWindow, ARefusedFileSendsNothingAndNamesTheLine) {
-    std::string text = goodFirmware();
+    std::string badChecksum = goodFirmware();
     // Spoil the checksum of the third line.
-    const auto third = text.find(":", text.find(":", text.find(":") + 1) + 1);
-    const auto lineEnd = text.find("\r\n", third);
-    text[lineEnd - 1] = text[lineEnd - 1] == '0' ? '1' : '0';
+    const auto third = badChecksum.find(":", badChecksum.find(":", badChecksum.find(":") + 1) + 1);
+    const auto lineEnd = badChecksum.find("\r\n", third);
+    badChecksum[lineEnd - 1] = badChecksum[lineEnd - 1] == '0' ? '1' : '0';
+    // An empty line after the first record: the rest of the file would once have been dropped
+    // and the update told as a success.
+    std::string cut = goodFirmware();
+    cut.insert(cut.find("\r\n") + 2, "\r\n");
     struct Case {
+        const std::string* text;
         const char* language;
         const char* failed;
         const char* line;
     };
     for (const Case& c :
-         {Case{"zh-CN", "固件下载失败!", "第 3 行"}, Case{"en-US", "Firmware download failed.", "line 3"}}) {
+         {Case{&badChecksum, "zh-CN", "固件下载失败!", "第 3 行"},
+          Case{&badChecksum, "en-US", "Firmware download failed.", "line 3"},
+          Case{&cut, "zh-CN", "固件下载失败!", "第 2 行是空行"},
+          Case{&cut, "en-US", "Firmware download failed.", "Line 2 of the firmware file is empty"}}) {
         SCOPED_TRACE(c.language);
         messages.clear();
         open("", c.language);
-        chooseAndUpdate(writeFile(text));
+        chooseAndUpdate(writeFile(*c.text));
         ASSERT_TRUE(waitForMessage());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.failed))) << messages[0].toStdString();

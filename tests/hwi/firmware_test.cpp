@@ -84,23 +84,45 @@ TEST_F(FirmwareTest, LowerCaseDigitsDecodeLikeUpperCase) {
     std::string lower = upper;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return std::tolower(c); });
     ASSERT_NE(lower, upper);
-    ASSERT_TRUE(download(upper + "\r\n" + lower + "\r\n"));
-    ASSERT_EQ(script->written.size(), 2u);
+    ASSERT_TRUE(download(upper + "\r\n" + lower + "\r\n" + kEnd + "\r\n"));
+    ASSERT_EQ(script->written.size(), 3u);
     EXPECT_EQ(script->written[0], script->written[1]);
 }
 
-TEST_F(FirmwareTest, EmptyLineEndsTheDownload) {
-    const std::string text = kAddress + "\r\n" + dataRecord(0, 4) + "\r\n\r\n" + "not firmware\r\n";
-    const FirmwareResult result = download(text);
-    EXPECT_TRUE(result);
-    EXPECT_EQ(script->written.size(), 2u);
-    EXPECT_THAT(window.progress(), ElementsAre(75, 150));
+TEST_F(FirmwareTest, AFileCutShortIsRefusedWholeWithItsLine) {
+    // An empty line once ended the download there and reported success for part of a file.
+    const std::string data = dataRecord(0, 4);
+    const struct {
+        const char* what;
+        std::string text;
+        FirmwareError error;
+        int line;
+    } cases[] = {
+        {"empty line before more records", kAddress + "\r\n" + data + "\r\n\r\n" + kEnd + "\r\n",
+         FirmwareError::EmptyLine, 3},
+        {"empty line before other text", kAddress + "\n\nnot firmware\n", FirmwareError::EmptyLine, 2},
+        {"no end-of-file record", kAddress + "\r\n" + data + "\r\n", FirmwareError::NoEndRecord, 2},
+        {"no end-of-file record, empty lines after", kAddress + "\n" + data + "\n\n\n",
+         FirmwareError::NoEndRecord, 2},
+        {"a record after the end", kAddress + "\n" + kEnd + "\n" + data + "\n", FirmwareError::AfterEndRecord,
+         3},
+    };
+    for (const auto& c : cases) {
+        const FirmwareResult result = download(c.text);
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_EQ(result.line, c.line) << c.what;
+        EXPECT_TRUE(script->written.empty()) << c.what;
+        EXPECT_TRUE(window.posts.empty()) << c.what;
+    }
+    // Line ends after the end record are no fault.
+    ASSERT_TRUE(download(kAddress + "\r\n" + data + "\r\n" + kEnd + "\r\n\r\n\n"));
+    EXPECT_EQ(script->written.size(), 3u);
 }
 
 TEST_F(FirmwareTest, RecordOfSixtyTwoBytesFillsTheReport) {
     const std::string line = dataRecord(0, 57); // 57 data bytes + 5 = 62
-    ASSERT_TRUE(download(line + "\r\n"));
-    ASSERT_EQ(script->written.size(), 1u);
+    ASSERT_TRUE(download(line + "\r\n" + kEnd));
+    ASSERT_EQ(script->written.size(), 2u);
     EXPECT_EQ(script->written[0][3], 57);
     EXPECT_NE(script->written[0][64], 0) << "checksum in the last payload byte";
 }
@@ -163,8 +185,9 @@ TEST_F(FirmwareTest, FailedWriteStopsWithTheLineThatWasNotSent) {
 
 TEST_F(FirmwareTest, ProgressRisesToOneHundredFiftyWithoutWindow) {
     std::string text;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 6; ++i)
         text += dataRecord(static_cast<uint16_t>(i * 16), 16) + "\r\n";
+    text += kEnd + "\r\n";
     EXPECT_TRUE(downloadFirmware(util, text, nullptr));
     EXPECT_EQ(script->written.size(), 7u);
     ASSERT_TRUE(download(text));

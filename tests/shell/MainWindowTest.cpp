@@ -150,6 +150,40 @@ TEST_F(MainWindow, ProfileFailuresAreReportedInTheCurrentLanguageAndChangeNothin
     EXPECT_TRUE(messages[1].contains(QStringLiteral("out.prf")));
 }
 
+TEST_F(MainWindow, ImportOfAFaultyProfileAsksBeforeReplacingInTheCurrentLanguage) {
+    ASSERT_TRUE(open());
+    QTemporaryDir dir;
+    profilePath = dir.filePath(QStringLiteral("faulty.prf"));
+    click(*window, commandPoint(mw::kExport));
+    QFile file(profilePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray text = file.readAll();
+    text.replace("</CurrentSettings>", "</Current>");
+    file.resize(0);
+    file.write(text);
+    file.close();
+    click(*window, commandPoint(mw::kDefault));
+    const auto modes = state().modes;
+
+    // Cancel keeps the configuration; the question names the fault in the window's language.
+    answers = {1};
+    click(*window, commandPoint(mw::kImport));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("配置文件有无法读取的部分：")))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("</Current>"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].endsWith(QStringLiteral("|替换|取消"))) << questions[0].toStdString();
+    EXPECT_EQ(state().modes, modes);
+
+    click(*window, commandPoint(mw::kLanguage));
+    answers = {0};
+    click(*window, commandPoint(mw::kImport));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(questions[1].startsWith(QStringLiteral("Part of the profile cannot be read:")));
+    EXPECT_NE(state().modes, modes) << "what could be read replaced the configuration";
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MainWindow, WebLinkOpensTheAddressAndTheVersionTextDragsTheWindow) {
     ASSERT_TRUE(open());
     click(*window, commandPoint(mw::kWebLink));

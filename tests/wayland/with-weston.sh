@@ -18,6 +18,12 @@ if ! command -v weston >/dev/null; then
   echo "with-weston: weston is not installed (Debian package weston; scripts/install-deps.sh)" >&2
   exit 1
 fi
+# XWayland binds its socket in /tmp/.X11-unix, which only an X server run before creates: on a fresh
+# machine it is missing. It is made as X servers make it, for everyone and sticky.
+if $xwayland && [ ! -d /tmp/.X11-unix ]; then
+  mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix ||
+    { echo "with-weston: cannot create /tmp/.X11-unix, where XWayland makes its socket" >&2; exit 1; }
+fi
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/tovik-wayland.XXXXXX")
 chmod 0700 "$runtime"
 socket=tovik-test

@@ -74,6 +74,9 @@ public:
 
     // Writes the state file now (a no-op that succeeds when the keyboard has none).
     virtual bool saveState(std::string& error) = 0;
+    // Why the last save of the state file failed, or empty when it succeeded. An end-of-write
+    // report whose state could not be saved is refused, so a transfer fails on it.
+    virtual std::string stateError() const = 0;
 };
 
 // Uses the virtual keyboard with an option string (its grammar is in the README, "The virtual keyboard"); the
@@ -89,3 +92,5 @@ TOVIKHWI_EXPORT std::shared_ptr<VirtualKeyboardControl> CurrentVirtualKeyboard()
 // replaced. False, with error set and the previous trace kept, when it cannot be created.
 TOVIKHWI_EXPORT bool SetReportTrace(const std::string& path, std::string& error);
 TOVIKHWI_EXPORT void ClearReportTrace();
+// Ends the trace; false, with error set, when a line of it could not be written (a full disk).
+TOVIKHWI_EXPORT bool CloseReportTrace(std::string& error);

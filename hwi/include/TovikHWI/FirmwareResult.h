@@ -14,6 +14,9 @@ enum class FirmwareError {
     RecordTooLong,     // more than the 62 bytes one report carries
     ByteCountMismatch, // the record's byte count does not match its data
     BadChecksum,       // the record's bytes do not sum to zero
+    EmptyLine,         // an empty line with more text after it
+    NoEndRecord,       // the records end without an end-of-file record: the file was cut off
+    AfterEndRecord,    // a record after the end-of-file record
     WriteFailed,       // the keyboard did not take a report
 };
 
