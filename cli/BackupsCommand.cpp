@@ -118,7 +118,10 @@ int exportCopy(const BackupsOptions& o, const GlobalOptions& global) {
     const auto copy = copyNumber(*type, o.number, exitCode);
     if (!copy) return exitCode;
     AppState state;
-    if (!loadProfile(copy->file.string(), state) || !saveProfile(state, o.out)) return kBadInput;
+    ProfileText text;
+    if (!loadProfileToEdit(copy->file.string(), state, text) || !saveProfile(state, text, o.out))
+        return kBadInput;
+    confirm("exported copy " + std::to_string(o.number) + " to " + o.out);
     return kSuccess;
 }
 

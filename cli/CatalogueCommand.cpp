@@ -88,7 +88,7 @@ int listEntries(const AppState& p, const CatalogueInfo* only) {
     return kSuccess;
 }
 
-int rename(AppState& p, const CatalogueInfo& info, const CatalogueRequest& r) {
+int rename(AppState& p, const ProfileText& text, const CatalogueInfo& info, const CatalogueRequest& r) {
     ViewList& catalogue = p.*info.list;
     std::string error;
     const int32_t index = findEntry(catalogue, info, r.name, error);
@@ -108,16 +108,15 @@ int rename(AppState& p, const CatalogueInfo& info, const CatalogueRequest& r) {
     }
     const std::string old = catalogue.items()[static_cast<std::size_t>(index)];
     renameEntry(catalogue, index, r.newName);
-    if (!saveProfile(p, r.output.empty() ? r.profile : r.output)) return kBadInput;
-    std::printf("%s %s renamed %s\n", std::string(info.word).c_str(), inQuotes(old).c_str(),
-                inQuotes(r.newName).c_str());
+    if (!saveProfile(p, text, r.output.empty() ? r.profile : r.output)) return kBadInput;
+    confirm(std::string(info.word) + " " + inQuotes(old) + " renamed " + inQuotes(r.newName));
     const auto holders =
         slotsHolding(p, info.slotKind, catalogue.children()[static_cast<std::size_t>(index)]);
-    if (!holders.empty()) std::printf("Held by: %s\n", keyPlaces(holders).c_str());
+    if (!holders.empty()) confirm("Held by: " + keyPlaces(holders));
     return kSuccess;
 }
 
-int remove(AppState& p, const CatalogueInfo& info, const CatalogueRequest& r) {
+int remove(AppState& p, const ProfileText& text, const CatalogueInfo& info, const CatalogueRequest& r) {
     std::string error;
     const int32_t index = findEntry(p.*info.list, info, r.name, error);
     if (index < 0) {
@@ -125,11 +124,10 @@ int remove(AppState& p, const CatalogueInfo& info, const CatalogueRequest& r) {
         return kBadInput;
     }
     const auto deleted = deleteEntry(p.*info.list, index);
-    if (!deleted || !saveProfile(p, r.output.empty() ? r.profile : r.output)) return kBadInput;
-    std::printf("%s %s deleted\n", std::string(info.word).c_str(), inQuotes(deleted->name).c_str());
+    if (!deleted || !saveProfile(p, text, r.output.empty() ? r.profile : r.output)) return kBadInput;
+    confirm(std::string(info.word) + " " + inQuotes(deleted->name) + " deleted");
     const auto kept = slotsHolding(p, info.slotKind, deleted->content);
-    if (!kept.empty())
-        std::printf("These keys keep their copy and do as before: %s\n", keyPlaces(kept).c_str());
+    if (!kept.empty()) confirm("These keys keep their copy and do as before: " + keyPlaces(kept));
     return kSuccess;
 }
 
@@ -137,7 +135,7 @@ struct Action {
     std::string_view word;
     bool takesNew; // NEW follows NAME
     const char* usage;
-    int (*run)(AppState&, const CatalogueInfo&, const CatalogueRequest&);
+    int (*run)(AppState&, const ProfileText&, const CatalogueInfo&, const CatalogueRequest&);
 };
 constexpr Action kActions[] = {
     {"list", false, "catalogue PROFILE list [KIND]", nullptr},
@@ -169,8 +167,11 @@ int editCatalogue(const CatalogueRequest& r, bool newGiven) {
         return kBadInput;
     }
     AppState p;
-    if (!loadProfile(r.profile, p)) return kBadInput;
-    return action->run ? action->run(p, *info, r) : listEntries(p, info);
+    if (!action->run) return loadProfile(r.profile, p) ? listEntries(p, info) : int(kBadInput);
+    // A profile that is saved again must have been read whole.
+    ProfileText text;
+    if (!loadProfileToEdit(r.profile, p, text)) return kBadInput;
+    return action->run(p, text, *info, r);
 }
 
 void addCatalogueCommand(CLI::App& app, std::function<int()>& run) {

@@ -162,11 +162,12 @@ int lightKeys(const LightRequest& r) {
         return kBadInput;
     }
     AppState p;
-    if (!loadProfile(r.profile, p)) return kBadInput;
+    ProfileText text; // a profile that is saved again must have been read whole
+    if (!loadProfileToEdit(r.profile, p, text)) return kBadInput;
     for (const int32_t key : *keys)
         p.areas[static_cast<std::size_t>(key)] = *colour;
-    if (!saveProfile(p, r.output.empty() ? r.profile : r.output)) return kBadInput;
-    std::printf("%s: %s\n", keyList(*keys).c_str(), colourText(*colour).c_str());
+    if (!saveProfile(p, text, r.output.empty() ? r.profile : r.output)) return kBadInput;
+    confirm(keyList(*keys) + ": " + colourText(*colour));
     return kSuccess;
 }
 
