@@ -142,13 +142,17 @@ QColor CLumarDialogFirmwareUpdate::captionColor(const CSkinControl& c) const {
     return c.selected ? toColor(fw::kSelectedCaptionColour) : toColor(tovik::layout::kDefaultTextColour);
 }
 
+QRect CLumarDialogFirmwareUpdate::progressRect() const {
+    return {fw::kBar.left, fw::kBar.top, fw::kBar.width(), fw::kBar.height()};
+}
+
 int CLumarDialogFirmwareUpdate::barWidth() const {
     return std::clamp(progress_, 0, 100) * fw::kBar.width() / 100;
 }
 
 void CLumarDialogFirmwareUpdate::paintOverlay(QPainter& painter) {
     const QRect bar(fw::kBar.left, fw::kBar.top, barWidth(), fw::kBar.height());
-    if (!bar.isEmpty()) painter.drawPixmap(bar, selectedPicture(), bar);
+    if (!bar.isEmpty()) drawSelected(painter, bar);
 }
 
 void CLumarDialogFirmwareUpdate::onCommand(int id) {

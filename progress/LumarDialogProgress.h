@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
+#include "skin/ProgressWindowLayout.h"
 #include "skin/SkinWindow.h"
 #include "skin/TransferEnd.h"
 
@@ -29,11 +31,14 @@ public:
     // Width in pixels of the filled part of the bar.
     int barWidth() const;
     bool transferUnderWay() const override { return isVisible() && !ended_; }
+    int progressValue() const override { return std::clamp(progress, 0, 100); }
+    QRect progressRect() const override;
 
 protected:
     QColor captionColor(const CSkinControl& c) const override;
     void paintOverlay(QPainter& painter) override;
     void onCommand(int id) override;
+    int cancelCommand() const override { return tovik::layout::progress_window::kCancel; }
     void onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
 private:
