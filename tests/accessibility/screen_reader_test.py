@@ -38,10 +38,21 @@ def application(pid):
 
 
 def descendant(root, test):
-    try:
-        return pyatspi.findDescendant(root, lambda node: node is not None and test(node), breadthFirst=True)
-    except Exception:
-        return None
+    """The first node under root, breadth first, that passes test."""
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        try:
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is None:
+                    continue
+                if test(child):
+                    return child
+                queue.append(child)
+        except Exception:
+            continue
+    return None
 
 
 def press(node):
