@@ -155,13 +155,17 @@ QColor CLumarDialogFirmwareUpdate::captionColor(const CSkinControl& c) const {
     return c.selected ? toColor(fw::kSelectedCaptionColour) : toColor(tovik::layout::kDefaultTextColour);
 }
 
+QRect CLumarDialogFirmwareUpdate::progressRect() const {
+    return {fw::kBar.left, fw::kBar.top, fw::kBar.width(), fw::kBar.height()};
+}
+
 int CLumarDialogFirmwareUpdate::barWidth() const {
     return std::clamp(progress_, 0, 100) * fw::kBar.width() / 100;
 }
 
 void CLumarDialogFirmwareUpdate::paintOverlay(QPainter& painter) {
     const QRect bar(fw::kBar.left, fw::kBar.top, barWidth(), fw::kBar.height());
-    if (!bar.isEmpty()) painter.drawPixmap(bar, selectedPicture(), bar);
+    if (!bar.isEmpty()) drawSelected(painter, bar);
     if (!readingFirst_) return;
     // The bar follows the read of what the keyboard holds, which the user did not ask for: it says so.
     painter.save();

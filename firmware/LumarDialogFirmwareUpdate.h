@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,8 @@ public:
     int progress() const { return progress_; }
     // Width in pixels of the filled part of the bar.
     int barWidth() const;
+    int progressValue() const override { return std::clamp(progress_, 0, 100); }
+    QRect progressRect() const override;
     const QString& filePath() const { return filePath_; }
     bool transferUnderWay() const override { return downloading_; }
     // Whether the bar follows the read before the first write rather than the download.

@@ -65,6 +65,7 @@ CSkinControl controlFromRow(const km::EditorControlRow& s) {
     c.textColor = toColor(s.textColor);
     c.selectedTextColor = toColor(s.selectedTextColor);
     c.value = s.value;
+    c.role = roleOf(s.look);
     return c;
 }
 
@@ -234,6 +235,7 @@ void CLumarDialogKeyMapSettings::createChildren() {
     for (CSkinScrollBar** bar : {&catalogueBar_, &contentBar_}) {
         *bar = new CSkinScrollBar(Qt::Vertical, this);
         (*bar)->setSkin(skin);
+        (*bar)->setSkin(resources().pictureAt(tovik::layout::scroll_bar_skin::kPicture, 2));
         (*bar)->hide();
     }
 }

@@ -84,6 +84,9 @@ public:
     QString unsupportedKeyText() const;
 
     void showPage(int page);
+    bool accessibleSelected(const CSkinControl& c) const override {
+        return c.selected || c.id == tovik::layout::keymap::kFirstTab + page_ - 1;
+    }
 
 protected:
     void preparePaint() override;

@@ -56,7 +56,11 @@ QString CLumarDialogProgress::messageText() const {
 
 void CLumarDialogProgress::paintOverlay(QPainter& painter) {
     const QRect bar(pw::kBar.left, pw::kBar.top, barWidth(), pw::kBar.height());
-    if (!bar.isEmpty()) painter.drawPixmap(bar, selectedPicture(), bar);
+    if (!bar.isEmpty()) drawSelected(painter, bar);
+}
+
+QRect CLumarDialogProgress::progressRect() const {
+    return QRect(pw::kBar.left, pw::kBar.top, pw::kBar.width(), pw::kBar.height());
 }
 
 void CLumarDialogProgress::onCommand(int id) {

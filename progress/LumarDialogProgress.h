@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
+#include "skin/ProgressWindowLayout.h"
 #include "skin/SkinWindow.h"
 #include "skin/TransferEnd.h"
 
@@ -39,11 +41,14 @@ public:
     // What the transfer did about the copies of what the keyboard holds; valid once it has ended.
     const tovik::TransferCopies& copies() const { return *copies_; }
     bool transferUnderWay() const override { return isVisible() && !ended_; }
+    int progressValue() const override { return std::clamp(progress, 0, 100); }
+    QRect progressRect() const override;
 
 protected:
     QColor captionColor(const CSkinControl& c) const override;
     void paintOverlay(QPainter& painter) override;
     void onCommand(int id) override;
+    int cancelCommand() const override { return tovik::layout::progress_window::kCancel; }
     void onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
 private:

@@ -40,12 +40,21 @@ inline void fillGradient(QPainter& p, const QRectF& r, qreal radius, QColor top,
     p.drawRoundedRect(r.adjusted(half, half, -half, -half), radius, radius);
 }
 
+// The device pixel ratio the pictures are being drawn for. Every picture is drawn in the window's
+// logical coordinates; at a ratio above 1 its pixels are that much denser, so edges and legends are
+// drawn at the screen's own resolution instead of being enlarged afterwards.
+inline qreal& pictureScale() {
+    static qreal scale = 1;
+    return scale;
+}
+
 // A picture drawn on transparency, made opaque for a keyed window: a pixel the drawing covers at least
 // half of keeps its colour, laid over `backdrop` where it is partly covered; every other pixel becomes
 // exactly the key colour. So the smooth edges blend with the panel's own border, never with the key.
 inline QImage onColourKey(const QImage& drawn, QColor key, QColor backdrop) {
     const QImage source = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage out(source.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(source.devicePixelRatio());
     const QRgb keyed = key.rgb();
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -66,9 +75,13 @@ inline QImage onColourKey(const QImage& drawn, QColor key, QColor backdrop) {
     return out;
 }
 
-// A new picture of `size` to draw on: transparent until the panel covers it.
+// A new picture of `size` logical pixels to draw on, at the current picture scale: transparent until
+// the panel covers it.
 inline QImage blankPicture(layout::Size size) {
-    QImage image(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = pictureScale();
+    QImage image(qRound(size.width * scale), qRound(size.height * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     return image;
 }

@@ -259,7 +259,7 @@ void drawTriangle(QPainter& p, const QRectF& cell, int column, QColor ink) {
 }
 
 QImage scrollBarSkin() {
-    QImage image(sb::kSize.width, sb::kSize.height, QImage::Format_RGB32);
+    QImage image = blankPicture(sb::kSize);
     image.fill(kP.panelBottom);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -340,6 +340,33 @@ const std::array<PictureDrawer, layout::kPictures.size()> kDrawers{{
      [] { return drawDialogPicture(layout::firmware::kSelectedPicture); }},
 }};
 
+// Writes one picture at one scale; false (having said why) when it cannot.
+bool writePicture(const QDir& out, const layout::PictureRow& row, QTextStream& list) {
+    QImage image = drawKeyMapPicture(row.id);
+    if (image.isNull()) {
+        const auto drawer =
+            std::find_if(kDrawers.begin(), kDrawers.end(), [&](auto& d) { return d.id == row.id && d.draw; });
+        if (drawer == kDrawers.end()) {
+            std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
+            return false;
+        }
+        image = drawer->draw();
+    }
+    const qreal scale = pictureScale();
+    if (image.width() != qRound(row.size.width * scale) ||
+        image.height() != qRound(row.size.height * scale)) {
+        std::fprintf(stderr, "tovik_skin_painter: picture %d has the wrong size\n", row.id);
+        return false;
+    }
+    const QString name = QString::fromStdString(tovik::layout::picturePath(row.id, static_cast<int>(scale)));
+    if (!image.save(out.filePath(name), "PNG")) {
+        std::fprintf(stderr, "tovik_skin_painter: cannot write %s\n", qPrintable(out.filePath(name)));
+        return false;
+    }
+    list << "    <file>" << name << "</file>\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -360,28 +387,13 @@ int main(int argc, char** argv) {
     }
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/\">\n";
-    for (const auto& row : layout::kPictures) {
-        QImage image = drawKeyMapPicture(row.id);
-        if (image.isNull()) {
-            const auto drawer = std::find_if(kDrawers.begin(), kDrawers.end(),
-                                             [&](auto& d) { return d.id == row.id && d.draw; });
-            if (drawer == kDrawers.end()) {
-                std::fprintf(stderr, "tovik_skin_painter: no drawing for picture %d\n", row.id);
-                return 1;
-            }
-            image = drawer->draw();
+    for (const int scale : layout::kPictureScales) {
+        pictureScale() = scale;
+        for (const auto& row : layout::kPictures) {
+            if (!writePicture(out, row, list)) return 1;
         }
-        if (image.width() != row.size.width || image.height() != row.size.height) {
-            std::fprintf(stderr, "tovik_skin_painter: picture %d has the wrong size\n", row.id);
-            return 1;
-        }
-        const QString name = QStringLiteral("pictures/%1.png").arg(row.id);
-        if (!image.save(out.filePath(name), "PNG")) {
-            std::fprintf(stderr, "tovik_skin_painter: cannot write %s\n", qPrintable(out.filePath(name)));
-            return 1;
-        }
-        list << "    <file>" << name << "</file>\n";
     }
+    pictureScale() = 1;
     const QString icon = QStringLiteral("icons/tovik.png");
     if (!QDir().mkpath(out.filePath(QStringLiteral("icons"))) ||
         !programIcon().save(out.filePath(icon), "PNG")) {

@@ -23,6 +23,8 @@ packages=(
   # compositor for the Wayland test; the metadata validators and the icon renderer.
   qt6-wayland qt6-translations-l10n weston xwayland
   desktop-file-utils appstream librsvg2-bin
+  # A screen reader's view of the windows: the AT-SPI bus in a D-Bus session, read from Python.
+  at-spi2-core dbus python3 python3-pyatspi
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QResource>
+#include <QScreen>
 #include <QSettings>
 
 #include "shell/DarkPalette.h"
@@ -85,7 +86,7 @@ std::optional<QString> CLumarApp::loadResources(const QString& bundlePath) {
     // Only the headers are read here; a picture is decoded when a window first draws it, so start-up
     // pays for the main window's pictures alone.
     for (const auto& row : tovik::layout::kPictures) {
-        QImageReader reader(picturePath(row.id));
+        QImageReader reader(picturePath(row.id, 1));
         const QSize size = reader.size();
         if (!reader.canRead() || size.width() != row.size.width || size.height() != row.size.height) {
             releaseResources();
@@ -95,13 +96,16 @@ std::optional<QString> CLumarApp::loadResources(const QString& bundlePath) {
                 .arg(shown)
                 .arg(row.id);
         }
-        pictures_.emplace(row.id, Picture{});
+        // The denser pictures are checked when first drawn: one that is missing or of the wrong size
+        // gives way to the scale-1 picture.
+        for (const int scale : tovik::layout::kPictureScales)
+            pictures_.emplace(std::pair(row.id, scale), Picture{size, {}, {}});
     }
     return std::nullopt;
 }
 
-QString CLumarApp::picturePath(int id) {
-    return QStringLiteral(":/pictures/%1.png").arg(id);
+QString CLumarApp::picturePath(int id, int scale) {
+    return QStringLiteral(":/") + QString::fromStdString(tovik::layout::picturePath(id, scale));
 }
 
 void CLumarApp::releaseResources() {
@@ -116,25 +120,28 @@ void CLumarApp::releaseResources() {
     }
 }
 
-const QPixmap& CLumarApp::picture(int id) const {
+const QPixmap& CLumarApp::pictureAt(int id, int scale) const {
     static const QPixmap none;
-    const auto it = pictures_.find(id);
-    if (it == pictures_.end()) return none;
+    const auto it = pictures_.find({id, scale});
+    if (it == pictures_.end()) return scale == 1 ? none : pictureAt(id, 1);
     Picture& picture = it->second;
     if (!picture.pixmap) {
-        picture.pixmap =
-            picture.pending.valid() ? QPixmap::fromImage(picture.pending.get()) : QPixmap(picturePath(id));
+        QImage image = picture.pending.valid() ? picture.pending.get() : QImage(picturePath(id, scale));
         picture.pending = {};
+        if (image.size() != picture.size * scale) image = QImage();
+        image.setDevicePixelRatio(scale);
+        picture.pixmap = QPixmap::fromImage(std::move(image));
     }
+    if (picture.pixmap->isNull() && scale != 1) return pictureAt(id, 1);
     return *picture.pixmap;
 }
 
-void CLumarApp::prefetchPictures(std::span<const int> ids) {
+void CLumarApp::prefetchPictures(std::span<const int> ids, int scale) {
     for (int id : ids) {
-        const auto it = pictures_.find(id);
+        const auto it = pictures_.find({id, scale});
         if (it == pictures_.end() || it->second.pixmap || it->second.pending.valid()) continue;
         it->second.pending =
-            std::async(std::launch::async, [path = picturePath(id)] { return QImage(path); });
+            std::async(std::launch::async, [path = picturePath(id, scale)] { return QImage(path); });
     }
 }
 
@@ -144,7 +151,11 @@ std::optional<QString> CLumarApp::prepare(const QString& bundlePath) {
     // picture; the two decode side by side while the window is built.
     namespace mw = tovik::layout::main_window;
     static constexpr int kFirstPaint[] = {mw::kSelectedPicture, mw::kBackgroundPicture};
-    prefetchPictures(kFirstPaint);
+    // Pictures of the density the main window opens at; the scale-1 background gives the mask.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int scale = tovik::layout::pictureScaleFor(screen ? screen->devicePixelRatio() : 1.0);
+    prefetchPictures(kFirstPaint, scale);
+    if (scale != 1) prefetchPictures(std::span(kFirstPaint).last(1), 1);
     state_.buildKeyTables();
     followLanguage();
     return std::nullopt;

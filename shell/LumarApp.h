@@ -34,7 +34,7 @@ public:
     // reason in both languages and leaves no bundle registered.
     std::optional<QString> loadResources(const QString& bundlePath);
     // Decodes pictures on worker threads so they are ready when a window first draws them.
-    void prefetchPictures(std::span<const int> ids);
+    void prefetchPictures(std::span<const int> ids, int scale = 1);
     // Start-up before the main window: the bundle, the main window's pictures, the key tables and the
     // language. On failure answers the reason in both languages.
     std::optional<QString> prepare(const QString& bundlePath);
@@ -43,7 +43,8 @@ public:
     void releaseResources();
 
     // A picture by resource id, decoded on first use; a null pixmap when the bundle has none.
-    const QPixmap& picture(int id) const override;
+    const QPixmap& picture(int id) const override { return pictureAt(id, 1); }
+    const QPixmap& pictureAt(int id, int scale) const override;
     // Entry i has a character height of i pixels (entry 0: the face's default height).
     const QFont& fontEntry(int index) const override;
     const QBrush& editBrush() const override { return editBrush_; }
@@ -67,13 +68,15 @@ private:
     CLumarHWI device_;
     Translations translations_;
     bool toldMissingCatalogue_ = false;
-    static QString picturePath(int id);
+    static QString picturePath(int id, int scale);
 
     struct Picture {
+        QSize size; // in logical pixels, as the windows are laid out
         std::optional<QPixmap> pixmap;
         std::shared_future<QImage> pending; // a prefetch under way
     };
-    mutable std::map<int, Picture> pictures_;
+    // By resource id and scale.
+    mutable std::map<std::pair<int, int>, Picture> pictures_;
     std::array<QFont, kFontCount> fonts_;
     QBrush editBrush_{QColor(45, 45, 45)};
     QString bundlePath_;

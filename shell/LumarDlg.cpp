@@ -322,6 +322,7 @@ void CLumarDlg::onCommand(int id) {
         return;
     case mw::kLayer:
         switchLayer();
+        announceChanges();
         return;
     case mw::kWebLink:
         if (!services.openUrl(QUrl(QString::fromLatin1(mw::kWebAddress)))) {
@@ -499,6 +500,10 @@ void CLumarDlg::redo() {
 
 QString CLumarDlg::keyTooltip(int keyIndex) const {
     return keyTooltipText(state_, keyIndex, state_.currentLayer, language());
+}
+
+QString CLumarDlg::accessibleDescription(const CSkinControl& c) const {
+    return c.id >= mw::kFirstKeyId ? keyTooltip(c.tag) : QString();
 }
 
 bool CLumarDlg::event(QEvent* event) {

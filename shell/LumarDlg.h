@@ -83,6 +83,8 @@ public:
     void redo();
     // The tooltip of a key control on the shown layer.
     QString keyTooltip(int keyIndex) const;
+    // A key reads as what it does on the current layer, in the tooltip's words.
+    QString accessibleDescription(const CSkinControl& c) const override;
     // Every way of closing the window asks first when there are unsaved changes.
     void reject() override;
     // Returns once the recovery profile on disk matches the configuration.

@@ -67,6 +67,9 @@ struct ControlRow {
     Rgb textColor = kDefaultTextColour;
     Look look = Look::None;
     int tag = -1;
+    // What a screen reader says for a control without a caption.
+    const char* tipZh = nullptr;
+    const char* tipEn = nullptr;
 };
 
 } // namespace tovik::layout

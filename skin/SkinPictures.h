@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "skin/BacklightLayout.h"
 #include "skin/FirmwareLayout.h"
@@ -54,5 +55,23 @@ inline constexpr std::array kPictures{
     PictureRow{126, keymap::kSize},
     PictureRow{127, keymap::kSize},
 };
+
+// The device pixel ratios the bundle holds every picture at. A window on a screen of another ratio
+// draws the nearest larger one (the largest above it), scaled to its density.
+inline constexpr std::array kPictureScales{1, 2};
+
+// Where the bundle keeps a picture at one scale, relative to its root: "pictures/N.png" at scale 1,
+// "pictures/N@2x.png" at scale 2.
+inline std::string picturePath(int id, int scale) {
+    return "pictures/" + std::to_string(id) + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png";
+}
+
+// The scale of the bundle's pictures to draw on a screen of `devicePixelRatio`.
+constexpr int pictureScaleFor(double devicePixelRatio) {
+    for (const int scale : kPictureScales) {
+        if (scale >= devicePixelRatio - 0.01) return scale;
+    }
+    return kPictureScales.back();
+}
 
 } // namespace tovik::layout

@@ -12,6 +12,12 @@ public:
     virtual ~SkinResources() = default;
     // A picture by resource id; a null pixmap when the bundle has none.
     virtual const QPixmap& picture(int id) const = 0;
+    // The same picture drawn for a device pixel ratio of `scale` (its devicePixelRatio says which it
+    // is); the scale-1 picture when the bundle has no other.
+    virtual const QPixmap& pictureAt(int id, int scale) const {
+        (void)scale;
+        return picture(id);
+    }
     // Entry i has a character height of i pixels.
     virtual const QFont& fontEntry(int index) const = 0;
     virtual const QBrush& editBrush() const = 0;

@@ -10,6 +10,7 @@
 
 #include "skin/MessageSink.h"
 #include "skin/ScrollBarSkinLayout.h"
+#include "skin/SkinPictures.h"
 
 namespace sb = tovik::layout::scroll_bar_skin;
 
@@ -44,20 +45,29 @@ CSkinScrollBar::CSkinScrollBar(Qt::Orientation orientation, QWidget* parent)
 }
 
 void CSkinScrollBar::setSkin(const QPixmap& skin) {
-    const int w = skin.isNull() ? 0 : skin.width() / sb::kColumns;
-    cells_ = {};
-    if (w <= 0 || skin.height() < sb::kRows * w) {
+    const int scale = std::max(1, qRound(skin.devicePixelRatio()));
+    const int w = skin.isNull() ? 0 : skin.width() / scale / sb::kColumns;
+    if (scale > 1) {
+        // A denser copy of the skin already given; one that does not match it is not used.
+        if (w != cell_ || skin.height() < sb::kRows * w * scale) return;
+    } else {
+        cells_.clear();
+    }
+    if (w <= 0 || skin.height() < sb::kRows * w * scale) {
         skin_ = QPixmap();
         cell_ = 0;
         update();
         return;
     }
-    skin_ = skin;
+    if (scale == 1) skin_ = skin;
     cell_ = w;
+    const int side = w * scale;
+    Cells& cells = cells_[scale];
     for (int row = 0; row < sb::kRows; ++row) {
         for (int column = 0; column < sb::kColumns; ++column) {
-            cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
-                skin_.copy(column * w, row * w, w, w);
+            QPixmap cell = skin.copy(column * side, row * side, side, side);
+            cell.setDevicePixelRatio(scale);
+            cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = cell;
         }
     }
     // One cell thick; position and length stay.
@@ -70,7 +80,12 @@ void CSkinScrollBar::setSkin(const QPixmap& skin) {
 }
 
 const QPixmap& CSkinScrollBar::cellPixmap(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    // The densest skin up to this screen's density.
+    static const QPixmap none;
+    if (cells_.empty()) return none;
+    auto it = cells_.upper_bound(tovik::layout::pictureScaleFor(devicePixelRatioF()));
+    if (it != cells_.begin()) --it;
+    return it->second[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 
 int CSkinScrollBar::setScrollInfo(const ScrollInfo& info, bool redraw) {
@@ -185,12 +200,20 @@ void CSkinScrollBar::drawThumb(QPainter& painter, const QRect& rect, int row) co
         return vertical() ? QRect(0, from, w, extent) : QRect(from, 0, extent, w);
     };
     auto place = [&](int from, int extent) { return piece(from, extent).translated(rect.topLeft()); };
-    painter.drawPixmap(place(0, kThumbEnd), cell, piece(0, kThumbEnd));
-    painter.drawPixmap(place(t - kThumbEnd, kThumbEnd), cell, piece(w - kThumbEnd, kThumbEnd));
+    // Pieces of the cell in its own pixels.
+    const qreal ratio = cell.devicePixelRatio();
+    auto source = [&](int from, int extent) {
+        const QRect r = piece(from, extent);
+        return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+    };
+    painter.drawPixmap(QRectF(place(0, kThumbEnd)), cell, source(0, kThumbEnd));
+    painter.drawPixmap(QRectF(place(t - kThumbEnd, kThumbEnd)), cell, source(w - kThumbEnd, kThumbEnd));
     const QRect middle = place(kThumbEnd, t - 2 * kThumbEnd);
     if (middle.isEmpty()) return;
     if (w > 2 * kThumbEnd) {
-        painter.drawTiledPixmap(middle, cell.copy(piece(kThumbEnd, w - 2 * kThumbEnd)));
+        QPixmap tile = cell.copy(source(kThumbEnd, w - 2 * kThumbEnd).toRect());
+        tile.setDevicePixelRatio(ratio);
+        painter.drawTiledPixmap(middle, tile);
     } else {
         // A cell too small to have a middle: stretch it.
         painter.drawPixmap(middle, cell);

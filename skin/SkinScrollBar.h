@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <map>
 
 // Scroll notifications sent to the parent window, as MessageEvent (MessageSink.h): wParam carries
 // the part code in its low 16 bits and, for ThumbPosition and ThumbTrack, the track position in its
@@ -65,6 +66,8 @@ public:
     // Stores the skin (a grid of square cells, 9 columns by 3 rows) and makes the bar one cell thick,
     // keeping its position and length. A picture that cannot hold the grid leaves the bar without a
     // skin: it then draws nothing.
+    // A skin drawn for a denser screen (its devicePixelRatio above 1) is kept beside the scale-1 one
+    // and drawn on screens of that density; its cells have the same size in logical pixels.
     void setSkin(const QPixmap& skin);
     bool hasSkin() const { return cell_ > 0; }
     int cellSize() const { return cell_; }
@@ -135,8 +138,9 @@ private:
 
     QPixmap skin_;
     int cell_ = 0; // w
-    // Cells cut from the skin once: [row][column].
-    std::array<std::array<QPixmap, 9>, 3> cells_;
+    // Cells cut from each skin once, by the skin's scale: [row][column].
+    using Cells = std::array<std::array<QPixmap, 9>, 3>;
+    std::map<int, Cells> cells_;
 
     int minimum_ = 0;
     int maximum_ = 0;

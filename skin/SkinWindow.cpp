@@ -1,9 +1,14 @@
 #include "skin/SkinWindow.h"
 
+#include "skin/SkinPictures.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
@@ -15,6 +20,9 @@ SkinWindow::SkinWindow(SkinResources& resources, int tableSize, Pictures picture
       sink_(std::make_shared<MessageSink>(this)) {
     // The hit test runs on every pointer movement, not only while a button is held.
     setMouseTracking(true);
+    // The window itself holds the keyboard focus and hands it among its controls.
+    setFocusPolicy(Qt::StrongFocus);
+    installAccessibility();
     // A Wayland mask only limits input; the key colour disappears from the screen only where the
     // window's pixels are transparent, so there the window gets an alpha channel, starts every paint
     // from transparent pixels and paints inside its mask. Elsewhere the picture covers every pixel.
@@ -80,11 +88,21 @@ int SkinWindow::captionAlignment(const CSkinControl&) const {
     return Qt::AlignHCenter | Qt::AlignTop;
 }
 
+int SkinWindow::pictureScale() const {
+    return tovik::layout::pictureScaleFor(devicePixelRatioF());
+}
+
 void SkinWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // With an alpha channel, what is not painted stays transparent: the key colour's pixels.
     if (testAttribute(Qt::WA_TranslucentBackground) && !mask().isEmpty()) painter.setClipRegion(mask());
-    painter.drawPixmap(0, 0, backgroundPicture());
+    // The pictures drawn for this screen's density; a screen between two scales gets the larger one
+    // smoothly reduced.
+    const int scale = pictureScale();
+    if (scale != devicePixelRatioF()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& background = resources_.pictureAt(pictures_.background, scale);
+    painter.drawPixmap(QRectF(QPointF(0, 0), background.deviceIndependentSize()), background,
+                       QRectF(background.rect()));
     preparePaint();
     // State pictures are fetched only when a control needs them: the first fetch decodes the picture.
     for (auto& c : controls_) {
@@ -93,13 +111,38 @@ void SkinWindow::paintEvent(QPaintEvent*) {
         const QRect r = c.qrect();
         // Each state picture is window-sized: a control's look is its own rectangle of that picture.
         if (c.selected) {
-            painter.drawPixmap(r, selectedPicture(), r);
+            drawPictureRect(painter, resources_.pictureAt(pictures_.selected, scale), r);
         } else if (c.contains(mousePoint_) && showsHover(c)) {
-            painter.drawPixmap(r, hoverPicture(), r);
+            drawPictureRect(painter, resources_.pictureAt(pictures_.hover, scale), r);
         }
         if (drawsCaption(c)) paintCaption(painter, c);
     }
     paintOverlay(painter);
+    paintFocusRing(painter);
+    noticeTreeChanges();
+}
+
+void SkinWindow::dispatchCommand(int id) {
+    QPointer<SkinWindow> alive(this);
+    onCommand(id);
+    if (alive) noticeTreeChanges();
+}
+
+void SkinWindow::noticeTreeChanges() {
+    if (!QAccessible::isActive()) return;
+    std::vector<int> ids = accessibleIds();
+    if (ids == toldIds_ && toldLanguage_ == language()) return;
+    const bool first = toldIds_.empty();
+    toldIds_ = std::move(ids);
+    toldLanguage_ = language();
+    if (!first) announceChanges();
+}
+
+void SkinWindow::drawPictureRect(QPainter& painter, const QPixmap& picture, const QRect& r) {
+    // The picture's own pixels for the logical rectangle: at scale 2, twice as many each way.
+    const qreal ratio = picture.devicePixelRatio();
+    painter.drawPixmap(QRectF(r), picture,
+                       QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
 
 void SkinWindow::paintCaption(QPainter& painter, CSkinControl& c) {
@@ -166,6 +209,8 @@ void SkinWindow::beginResize(Zone zone, QPoint globalPos) {
 }
 
 void SkinWindow::mousePressEvent(QMouseEvent* event) {
+    setKeyboardInUse(false);
+    update();
     if (event->button() != Qt::LeftButton) {
         QDialog::mousePressEvent(event);
         return;
@@ -225,7 +270,7 @@ void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
     const Gesture gesture = gesture_;
     gesture_ = Gesture::None;
     if (gesture == Gesture::Moving || gesture == Gesture::Resizing) return;
-    onCommand(clickHitTest(event->position().toPoint()));
+    dispatchCommand(clickHitTest(event->position().toPoint()));
 }
 
 void SkinWindow::clearHover() {
@@ -238,7 +283,25 @@ void SkinWindow::clearHover() {
     update();
 }
 
+void SkinWindow::drawSelected(QPainter& painter, const QRect& r) {
+    drawPictureRect(painter, resources_.pictureAt(pictures_.selected, pictureScale()), r);
+}
+
 bool SkinWindow::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (handleKey(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::ScreenChangeInternal:
+        // Moved to a screen of another scale: draw with that screen's pictures.
+        update();
+        break;
+    default:
+        break;
+    }
     // The pointer is no longer over the window's controls once it leaves or a modal window takes it.
     if (event->type() == QEvent::Leave || event->type() == QEvent::WindowBlocked) clearHover();
     if (event->type() == MessageEvent::eventType()) {

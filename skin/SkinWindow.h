@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QSize>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "skin/SkinControl.h"
 #include "skin/SkinResources.h"
 
+class QKeyEvent;
 class QPainter;
 
 // A borderless window drawn entirely from three window-sized pictures and a table of owner-drawn
@@ -60,7 +62,7 @@ public:
     // The id of the clickable control under a client point, or -1.
     int clickHitTest(QPoint clientPoint) const;
     // Runs the command of a control id as a click would.
-    void dispatchCommand(int id) { onCommand(id); }
+    void dispatchCommand(int id);
 
     // Whether a transfer this window follows is under way; the main window asks when the keyboard goes.
     virtual bool transferUnderWay() const { return false; }
@@ -68,9 +70,43 @@ public:
     // The handle workers and the device library post to; it outlives the window and drops late posts.
     std::shared_ptr<MessageSink> messageSink() { return sink_; }
 
+    // The scale-1 pictures: the mask, the hit tests and the colour key work on them, in the window's
+    // logical coordinates.
     const QPixmap& backgroundPicture() const;
     const QPixmap& hoverPicture() const;
     const QPixmap& selectedPicture() const;
+    // The scale of the bundle's pictures this window draws with on its current screen.
+    int pictureScale() const;
+
+    // ---- Keyboard operation (SkinFocus.cpp) ----
+    // The control with the keyboard focus (0 when none), and whether its ring shows.
+    int focusedId() const { return focusId_; }
+    bool focusRingShown() const;
+    // Gives the focus to a control (repainting its ring); false when it cannot take it.
+    bool setFocusedId(int id);
+    // The controls that take the focus, in focus order: by rows from top to bottom, each row from
+    // left to right.
+    std::vector<int> focusOrder() const;
+    // Whether the user works with the keyboard (the ring shows) or the mouse; shared by every window.
+    static void setKeyboardInUse(bool inUse);
+    // While off, the kit leaves every key to the window (a key capture takes them all).
+    void setKeyboardOperation(bool on) { keyboardOperation_ = on; }
+    bool keyboardOperation() const { return keyboardOperation_; }
+
+    // ---- Accessibility (SkinAccessible.cpp) ----
+    // What a screen reader says about a control: its caption in the current language, else its tip.
+    QString accessibleName(const CSkinControl& c) const;
+    // More about a control (the main window: what a key does on the current layer).
+    virtual QString accessibleDescription(const CSkinControl& c) const;
+    // A progress bar the window draws after its table: value 0..100, or -1 when it shows none.
+    virtual int progressValue() const { return -1; }
+    // Whether a control reads as selected (a page tab: its page is shown).
+    virtual bool accessibleSelected(const CSkinControl& c) const { return c.selected; }
+    virtual QRect progressRect() const { return {}; }
+    // The controls a screen reader sees, in focus order first, then the rest in table order.
+    std::vector<int> accessibleIds() const;
+    // Says that names, states or the set of controls changed (a language or page switch).
+    void announceChanges();
 
 protected:
     // Colour key, size from the background picture, position over the owner or the screen's work area.
@@ -88,6 +124,11 @@ protected:
     virtual int captionAlignment(const CSkinControl&) const;
     virtual void paintOverlay(QPainter&) {}
     virtual bool clickConsidersLabels() const { return false; }
+    virtual bool takesFocus(const CSkinControl& c) const { return !c.isLabel; }
+    // The command Escape gives, or -1 to leave Escape to the window.
+    virtual int cancelCommand() const { return -1; }
+    // Copies a logical rectangle of the selected picture at this screen's density (progress bars).
+    void drawSelected(QPainter& painter, const QRect& r);
     virtual void onCommand(int id) = 0;
     virtual void onMessage(uint32_t /*message*/, uintptr_t /*wParam*/, intptr_t /*lParam*/) {}
 
@@ -96,9 +137,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void paintCaption(QPainter& painter, CSkinControl& c);
+    static void drawPictureRect(QPainter& painter, const QPixmap& picture, const QRect& r);
+    void paintFocusRing(QPainter& painter);
+    const CSkinControl* focusable(int id) const;
+    int focusGroup(const CSkinControl& c) const;
+    bool moveFocus(bool next);
+    bool moveWithinGroup(int key);
+    bool handleKey(QKeyEvent* event);
+    void enterGroupOrControl(int id);
+    void announceFocus();
+    // Announces a new set of controls or new names once the window shows them.
+    void noticeTreeChanges();
+    static void installAccessibility();
     void clearHover();
     void applyZoneCursor(Zone zone);
     void beginResize(Zone zone, QPoint globalPos);
@@ -108,6 +162,12 @@ private:
     Pictures pictures_;
     QColor colourKey_;
     QPoint mousePoint_{0, 0};
+    int focusId_ = 0;
+    bool keyboardOperation_ = true;
+    std::map<int, int> groupMemory_; // the member of each group last focused
+    // What a screen reader was last told: the language and the controls shown.
+    std::string toldLanguage_;
+    std::vector<int> toldIds_;
     std::shared_ptr<MessageSink> sink_;
 
     // Pointer gestures that the platform may not run for us (a move or a resize by hand).

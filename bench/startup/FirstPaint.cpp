@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
+#include <QScreen>
 #include <QWidget>
 #include <string>
 
@@ -69,8 +70,13 @@ int main(int argc, char** argv) {
                                      QStringLiteral("/TovikRES.rcc")))
         return 1;
     MinimalWindow window;
-    window.picture = QPixmap(QStringLiteral(":/pictures/101.png"));
-    window.setFixedSize(window.picture.size());
+    // A minimal program that is sharp on its screen draws the picture made for its density.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool dense = screen && screen->devicePixelRatio() > 1;
+    window.picture =
+        QPixmap(dense ? QStringLiteral(":/pictures/101@2x.png") : QStringLiteral(":/pictures/101.png"));
+    if (dense) window.picture.setDevicePixelRatio(2);
+    window.setFixedSize(window.picture.deviceIndependentSize().toSize());
     if (!showUntilPainted(window)) return 1;
 #endif
     return 0;

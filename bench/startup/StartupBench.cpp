@@ -14,7 +14,9 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
+#include <vector>
 
 #include "FirstPaint.h"
 #include "TovikHWI/DeviceSelection.h"
@@ -30,13 +32,30 @@ void waitForPaint(QWidget& window) {
     showUntilPainted(window);
 }
 
-// One start of a program, from spawning it to its exit right after its first paint.
+// The environment with the screen's scale set to `scale` (QT_SCALE_FACTOR).
+std::vector<std::string> scaledEnvironment(int scale) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).starts_with("QT_SCALE_FACTOR=")) continue;
+        out.emplace_back(*e);
+    }
+    out.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
+    return out;
+}
+
+// One start of a program, from spawning it to its exit right after its first paint, on a screen of
+// the scale given by the benchmark's argument.
 void runProgram(benchmark::State& state, const char* name) {
     std::string path = QCoreApplication::applicationDirPath().toStdString() + "/" + name;
+    std::vector<std::string> environment = scaledEnvironment(static_cast<int>(state.range(0)));
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     for (auto _ : state) {
         char* argv[] = {path.data(), nullptr};
         pid_t pid = 0;
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
             state.SkipWithError("cannot start the program");
             return;
         }
@@ -52,12 +71,22 @@ void runProgram(benchmark::State& state, const char* name) {
 void BM_MinimalProgramStartup(benchmark::State& state) {
     runProgram(state, "bench_first_paint_minimal");
 }
-BENCHMARK(BM_MinimalProgramStartup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_MinimalProgramStartup)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5);
 
 void BM_TovikProgramStartup(benchmark::State& state) {
     runProgram(state, "bench_first_paint_tovik");
 }
-BENCHMARK(BM_TovikProgramStartup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_TovikProgramStartup)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5);
 
 // The same inside one running application: the window part of start-up alone.
 void BM_MinimalStartup(benchmark::State& state) {
@@ -147,8 +176,9 @@ public:
         for (const auto& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!run.error_occurred && median) {
-                const std::string name = run.benchmark_name();
-                milliseconds[name.substr(0, name.find('/'))] =
+                const std::string name =
+                    run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                milliseconds[name] =
                     run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e-6);
             }
         }
@@ -170,12 +200,14 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& ms = reporter.milliseconds;
-    if (ms.count("BM_MinimalProgramStartup") && ms.count("BM_TovikProgramStartup")) {
+    for (const char* scale : {"1", "2"}) {
+        const std::string tovik = std::string("BM_TovikProgramStartup/") + scale;
+        const std::string minimal = std::string("BM_MinimalProgramStartup/") + scale;
+        if (!ms.count(tovik) || !ms.count(minimal)) continue;
         std::printf(
-            "program start-up to first paint (median): Tovik %.2f ms, minimal program %.2f ms, ratio %.2f "
-            "(target at most 1.5)\n",
-            ms["BM_TovikProgramStartup"], ms["BM_MinimalProgramStartup"],
-            ms["BM_TovikProgramStartup"] / ms["BM_MinimalProgramStartup"]);
+            "program start-up to first paint at scale %s (median): Tovik %.2f ms, minimal program %.2f "
+            "ms, ratio %.2f (target at most 1.2)\n",
+            scale, ms[tovik], ms[minimal], ms[tovik] / ms[minimal]);
     }
     if (ms.count("BM_MinimalStartup") && ms.count("BM_TovikStartup")) {
         std::printf(
