@@ -220,6 +220,32 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !ec && left == right;
 }
 
+// What tovikctl says when a download did not happen or did not finish.
+int firmwareFailure(const FirmwareUpdate& update, const std::string& firmware) {
+    const hwi::FirmwareResult& result = update.result;
+    if (update.status == FirmwareStatus::CannotOpen) {
+        fail("cannot read the firmware file: " + update.readError);
+        return kBadInput;
+    }
+    if (update.status != FirmwareStatus::Failed) {
+        fail("the firmware file " + firmware + " does not fit in memory");
+        return kBadInput;
+    }
+    if (result.error == FirmwareError::WriteFailed) {
+        if (const std::string state = stateFileError(); !state.empty()) {
+            fail("firmware download failed: the virtual keyboard could not save its state file: " + state);
+            return kTransferFailed;
+        }
+        fail("firmware download failed at line " + std::to_string(result.line) + " after " +
+             std::to_string(result.recordsSent) + " records; check the keyboard connection");
+        return kTransferFailed;
+    }
+    const std::string at = result.line > 0 ? ":" + std::to_string(result.line) : "";
+    fail("firmware file refused, nothing was sent: " + firmware + at + ": " +
+         firmwareErrorText(result.error));
+    return kBadInput;
+}
+
 } // namespace
 
 bool traceSparesFiles(const GlobalOptions& global, const std::vector<std::string>& files) {
@@ -390,12 +416,9 @@ int readLight(const GlobalOptions& global, const std::string& out) {
 }
 
 int flashFirmware(const GlobalOptions& global, const std::string& firmware, bool restore) {
-    // A file that cannot be read is bad input, whether or not a keyboard is there.
-    std::string error;
-    if (!readFirmwareFile(firmware, error)) {
-        fail("cannot read the firmware file: " + error);
-        return kBadInput;
-    }
+    // A file that cannot be read or is refused is bad input, whether or not a keyboard is there, and
+    // nothing, not even the read that keeps a copy, goes to the keyboard for it.
+    if (const auto refusal = firmwareFileRefusal(firmware)) return firmwareFailure(*refusal, firmware);
     Session session(global);
     if (!session.ok()) return session.exitCode;
     {
@@ -410,33 +433,12 @@ int flashFirmware(const GlobalOptions& global, const std::string& firmware, bool
     TerminalProgress progress("Updating firmware", static_cast<int>(kProgressFullScale));
     const FirmwareUpdate update = updateFirmware(session.device, firmware, &progress);
     progress.finish();
-    const hwi::FirmwareResult& result = update.result;
     if (update.status == FirmwareStatus::Downloaded) {
-        confirm("downloaded " + firmware + " to the keyboard: " + std::to_string(result.recordsSent) +
+        confirm("downloaded " + firmware + " to the keyboard: " + std::to_string(update.result.recordsSent) +
                 " records");
         return restore ? restoreNewestCopy(session.state, global) : int(kSuccess);
     }
-    if (update.status == FirmwareStatus::CannotOpen) {
-        fail("cannot read the firmware file: " + update.readError);
-        return kBadInput;
-    }
-    if (update.status != FirmwareStatus::Failed) {
-        fail("the firmware file " + firmware + " does not fit in memory");
-        return kBadInput;
-    }
-    if (result.error == FirmwareError::WriteFailed) {
-        if (const std::string state = stateFileError(); !state.empty()) {
-            fail("firmware download failed: the virtual keyboard could not save its state file: " + state);
-            return kTransferFailed;
-        }
-        fail("firmware download failed at line " + std::to_string(result.line) + " after " +
-             std::to_string(result.recordsSent) + " records; check the keyboard connection");
-        return kTransferFailed;
-    }
-    const std::string at = result.line > 0 ? ":" + std::to_string(result.line) : "";
-    fail("firmware file refused, nothing was sent: " + firmware + at + ": " +
-         firmwareErrorText(result.error));
-    return kBadInput;
+    return firmwareFailure(update, firmware);
 }
 
 int listKeys() {

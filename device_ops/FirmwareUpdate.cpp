@@ -11,6 +11,20 @@ std::optional<std::string> readFirmwareFile(const std::string& path, std::string
     return readInputFile(path, error);
 }
 
+std::optional<FirmwareUpdate> firmwareFileRefusal(const std::string& path) {
+    FirmwareUpdate refusal;
+    try {
+        const auto text = readFirmwareFile(path, refusal.readError);
+        if (!text) return refusal;
+        refusal.result = CLumarHWI::checkFirmwareText(*text);
+        if (refusal.result) return std::nullopt;
+        refusal.status = FirmwareStatus::Failed;
+    } catch (const std::bad_alloc&) {
+        refusal.status = FirmwareStatus::NoMemory;
+    }
+    return refusal;
+}
+
 FirmwareUpdate updateFirmware(CLumarHWI& device, const std::string& path, TovikWindow* window) {
     FirmwareUpdate update;
     try {

@@ -270,8 +270,9 @@ void CLumarDialogFirmwareUpdate::startDownload() {
     CLumarHWI* device = &device_;
     const auto start =
         tovik::DeviceGuard::startWorker([download, job, sink, device, path = state.firmwarePath] {
-            // A download may leave the keyboard empty: what it holds is kept first.
-            if (tovik::readFirmwareFile(path)) tovik::keepFirstCopy(*job, *sink, {}, download->copies);
+            // A download may leave the keyboard empty: what it holds is kept first, but only for a
+            // file that will be sent; a refused one reaches the keyboard not at all.
+            if (!tovik::firmwareFileRefusal(path)) tovik::keepFirstCopy(*job, *sink, {}, download->copies);
             const tovik::FirmwareUpdate update = tovik::updateFirmware(*device, path, sink.get());
             download->result = update.result;
             sink->post(WM_TRANSFER_DONE, static_cast<uintptr_t>(update.status), 0);

@@ -243,6 +243,11 @@ FirmwareResult CLumarHWI::WriteFirmwareToKeyboard(std::string_view text, TovikWi
     return downloadFirmware(*util, text, window);
 }
 
+FirmwareResult CLumarHWI::checkFirmwareText(std::string_view text) {
+    std::vector<tovik::hwi::FirmwareRecord> records;
+    return tovik::hwi::parseFirmware(text, records);
+}
+
 bool CLumarHWI::ReadKeyboardVersion(std::string& text) {
     return isOpen() && util->readVersion(text);
 }

@@ -176,8 +176,10 @@ TEST_F(TovikctlTest, FlashSendsOneReportPerRecordAndNoneOfABadFile) {
     EXPECT_THAT(writtenPayloads(), ElementsAre(payload("003a020000040800f2"),
                                                payload("003a0400000001020304f2"), payload("003a00000001ff")));
 
+    // A refused file is refused before the keyboard is opened: no report at all, not even a trace.
+    fs::remove(at("trace"));
     std::ofstream(at("bad.hex")) << ":020000040800F2\n:0400000001020304F3\n";
-    const Outcome bad = tovikctl(keyboard() + " --no-backup --trace " + at("trace").string() + " flash " +
+    const Outcome bad = tovikctl(keyboard() + " --trace " + at("trace").string() + " flash " +
                                  at("bad.hex").string());
     EXPECT_EQ(bad.status, 2);
     EXPECT_THAT(bad.err, HasSubstr("bad.hex:2"));

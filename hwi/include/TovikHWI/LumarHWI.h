@@ -77,6 +77,8 @@ public:
     // The whole Intel HEX text is checked before the first record goes out. On failure the result
     // names the error and the line; nothing was sent when the text was refused.
     tovik::hwi::FirmwareResult WriteFirmwareToKeyboard(std::string_view text, TovikWindow* window);
+    // The same check of the whole text, without a keyboard: what WriteFirmwareToKeyboard would refuse.
+    static tovik::hwi::FirmwareResult checkFirmwareText(std::string_view text);
     // The firmware version as UTF-8; `text` is unchanged on failure.
     bool ReadKeyboardVersion(std::string& text);
     // Reads the version into the object's own text and returns it (empty when never read).
