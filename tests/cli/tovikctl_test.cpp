@@ -179,8 +179,8 @@ TEST_F(TovikctlTest, FlashSendsOneReportPerRecordAndNoneOfABadFile) {
     // A refused file is refused before the keyboard is opened: no report at all, not even a trace.
     fs::remove(at("trace"));
     std::ofstream(at("bad.hex")) << ":020000040800F2\n:0400000001020304F3\n";
-    const Outcome bad = tovikctl(keyboard() + " --trace " + at("trace").string() + " flash " +
-                                 at("bad.hex").string());
+    const Outcome bad =
+        tovikctl(keyboard() + " --trace " + at("trace").string() + " flash " + at("bad.hex").string());
     EXPECT_EQ(bad.status, 2);
     EXPECT_THAT(bad.err, HasSubstr("bad.hex:2"));
     EXPECT_TRUE(writtenPayloads().empty());
