@@ -109,7 +109,7 @@ std::string_view copyReasonText(CopyReason reason, std::string_view language) {
 fs::path KeyboardCopies::defaultFolder() {
     fs::path base;
     const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME is ignored, as the XDG base directory rules say.
     if (state && *state == '/') {
         base = state;
     } else {

@@ -121,9 +121,9 @@ class EditProperty : public TovikctlRun {};
 TEST_F(EditProperty, AnEditRefusesAFaultyFileWholeOrChangesOnlyWhatItWasAsked) {
     // A fixed seed keeps the run repeatable; TOVIK_PROPERTY_SEED tries others.
     const char* given = std::getenv("TOVIK_PROPERTY_SEED");
-    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : 20u;
-    std::mt19937 random(seed);
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned start = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : 20u;
+    std::mt19937 random(start);
+    SCOPED_TRACE("TOVIK_PROPERTY_SEED=" + std::to_string(start));
     int refused = 0, accepted = 0;
     for (int round = 0; round < kRounds; ++round) {
         // A profile of some type with a few keys made macros, and what it holds before the fault.

@@ -50,12 +50,12 @@ protected:
     }
 
     // A configuration that differs from the defaults in a key of each layer and in two colours.
-    void change(int32_t seed) {
-        state.hwCodes[AppState::slotIndex(47, 0)] = 4 + seed; // Caps Lock
-        state.hwCodes[AppState::slotIndex(2, 1)] = 30 + seed; // F1 on the Fn layer
+    void change(int32_t variant) {
+        state.hwCodes[AppState::slotIndex(47, 0)] = 4 + variant; // Caps Lock
+        state.hwCodes[AppState::slotIndex(2, 1)] = 30 + variant; // F1 on the Fn layer
         state.modes[AppState::slotIndex(2, 1)] = static_cast<int32_t>(AssignKind::Single);
-        state.areas[1] = {seed, 2, 3};
-        state.areas[84] = {250, seed, 7};
+        state.areas[1] = {variant, 2, 3};
+        state.areas[84] = {250, variant, 7};
     }
 
     TransferStep run(TransferMode mode, AppState& job) {
@@ -170,10 +170,10 @@ TEST_F(KeyboardCopiesTest, EveryTransferKindLeavesWhatTheKeyboardNowHolds) {
         {TransferMode::ReadKeysAndLight, CopyReason::Read, TransferMode::WriteKeysAndLight},
         {TransferMode::ReadLight, CopyReason::LightRead, TransferMode::WriteLight},
     };
-    int32_t seed = 1;
+    int32_t variant = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        change(seed++);
+        change(variant++);
         if (!c.behindTheBack) {
             ASSERT_EQ(run(c.mode, state), TransferStep::None);
         } else {
@@ -183,7 +183,7 @@ TEST_F(KeyboardCopiesTest, EveryTransferKindLeavesWhatTheKeyboardNowHolds) {
             TransferWaits waits;
             waits.pause = [](std::chrono::milliseconds) {};
             ASSERT_EQ(runTransfer(*c.behindTheBack, state, quiet, waits), TransferStep::None);
-            change(seed + 10);
+            change(variant + 10);
             ASSERT_EQ(run(c.mode, state), TransferStep::None);
         }
         const auto kept = newest(c.reason);
