@@ -177,15 +177,20 @@ KeyboardCopies::Saved KeyboardCopies::save(const AppState& held, int32_t type, C
         saved.error = "cannot create the folder \"" + dir.string() + "\": " + errorText(error);
         return saved;
     }
-    // A copy made in the same millisecond as another goes just after it.
-    fs::path file;
-    for (auto time = now;; time += std::chrono::milliseconds(1)) {
-        file = dir / (stamp(time) + "-" + std::string(copyReasonName(reason)) + std::string(kExtension));
-        if (!fs::exists(file, error)) {
-            now = time;
-            break;
-        }
-    }
+    // A copy made in the same millisecond as another, whatever its reason, goes just after it, so the
+    // names keep telling which copy is the newest.
+    const auto copiesBefore = list(type);
+    const auto taken = [&](const std::string& time) {
+        return std::any_of(copiesBefore.begin(), copiesBefore.end(), [&](const KeyboardCopy& copy) {
+            return copy.file.filename().string().starts_with(time);
+        });
+    };
+    auto time = now;
+    while (taken(stamp(time)))
+        time += std::chrono::milliseconds(1);
+    now = time;
+    const fs::path file =
+        dir / (stamp(time) + "-" + std::string(copyReasonName(reason)) + std::string(kExtension));
     const ProfileResult written = exportProfile(held, file);
     if (!written) {
         saved.error = written.reason;
