@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "facts/KeyboardFacts.h"
 #include "model/BacklightArea.h"
 #include "model/ViewList.h"
 
@@ -15,9 +16,6 @@ class TovikWindow;
 
 namespace tovik {
 
-inline constexpr int32_t kKeyCount = 84;       // KeyId 1..84; KeyId 0 carries no key
-inline constexpr int32_t kLayerCount = 2;      // Level 0 top layer, 1 Fn layer
-inline constexpr int32_t kSlotCount = 170;     // 2 * KeyId + Level, KeyId 0..84
 inline constexpr int32_t kAreaCount = 85;      // area 0 carries no key
 inline constexpr int32_t kDeviceTypeCount = 5; // keyboard types 1..5
 inline constexpr int32_t kKeyCodeTableSize = 1024;

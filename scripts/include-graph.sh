@@ -7,23 +7,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What each folder may include besides itself; TovikHWI/ is the device library's exported headers.
+# What each folder may include besides itself; TovikHWI/ is the device library's exported headers,
+# facts/ the leaf header of the keyboard's facts, which every folder may include.
 declare -A allowed=(
-  [app]="shell device_ops hwi model skin"
-  [shell]="keymap backlight firmware backups progress skin device_ops model xml hwi"
-  [keymap]="skin device_ops model hwi"
-  [backlight]="skin device_ops model hwi"
-  [firmware]="skin device_ops model hwi"
-  [progress]="skin device_ops model hwi"
-  [backups]="skin device_ops model hwi"
-  [skin]="hwi"
-  [device_ops]="model xml hwi"
-  [model]="xml"
-  [xml]=""
-  [hwi]=""
-  [cli]="device_ops model xml hwi"
-  [resources]="skin"
-  [screenshots]="shell keymap backlight firmware progress skin device_ops model hwi"
+  [facts]=""
+  [app]="shell device_ops hwi model skin facts"
+  [shell]="keymap backlight firmware backups progress skin device_ops model xml hwi facts"
+  [keymap]="skin device_ops model hwi facts"
+  [backlight]="skin device_ops model hwi facts"
+  [firmware]="skin device_ops model hwi facts"
+  [progress]="skin device_ops model hwi facts"
+  [backups]="skin device_ops model hwi facts"
+  [skin]="hwi facts"
+  [device_ops]="model xml hwi facts"
+  [model]="xml facts"
+  [xml]="facts"
+  [hwi]="facts"
+  [cli]="device_ops model xml hwi facts"
+  [resources]="skin facts"
+  [screenshots]="shell keymap backlight firmware progress skin device_ops model hwi facts"
 )
 
 if [ "${1:-}" = "--rules" ]; then
