@@ -19,7 +19,9 @@ inline constexpr int32_t kSlotCount = 2 * (kKeyCount + 1);
 // The keyboard's key table: (Level * 84) + KeyId - 1, both layers, 168 slots.
 inline constexpr int32_t kKeyboardSlotCount = kKeyCount * kLayerCount;
 
-inline constexpr int32_t programSlot(int32_t keyId, int32_t level) { return 2 * keyId + level; }
+inline constexpr int32_t programSlot(int32_t keyId, int32_t level) {
+    return 2 * keyId + level;
+}
 
 // The interface languages, as stored in the settings and profiles.
 inline constexpr std::string_view kChinese = "zh-CN";
