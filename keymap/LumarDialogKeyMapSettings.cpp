@@ -1,21 +1,12 @@
 #include "keymap/LumarDialogKeyMapSettings.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
-#include <QTimer>
-#include <QWindow>
 
 #include "TovikHWI/Hook.h"
-#include "model/EntryName.h"
+#include "keymap/ControlTable.h"
 #include "model/KeyCaptions.h"
-#include "skin/MessageBox.h"
-#include "skin/ScrollBarSkinLayout.h"
-#include "skin/SkinColor.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
@@ -25,27 +16,6 @@ using tovik::keymap::pageAt;
 using tovik::keymap::pageNumber;
 
 namespace {
-
-CSkinControl controlFromRow(const km::EditorControlRow& s) {
-    const std::string zh(tovik::kChinese), en(tovik::kEnglish);
-    CSkinControl c;
-    c.id = s.id;
-    c.rect = s.rect;
-    if (s.zh) c.setText(zh, QString::fromUtf8(s.zh));
-    if (s.en) c.setText(en, QString::fromUtf8(s.en));
-    if (s.tipZh) c.setTip(zh, QString::fromUtf8(s.tipZh));
-    if (s.tipEn) c.setTip(en, QString::fromUtf8(s.tipEn));
-    c.isLabel = s.isLabel;
-    c.showsText = s.showsText;
-    c.textVisible = s.textVisible;
-    c.textFormat = s.textFormat;
-    c.fontIndex = s.fontIndex;
-    c.textColor = toColor(s.textColor);
-    c.selectedTextColor = toColor(s.selectedTextColor);
-    c.value = s.value;
-    c.role = roleOf(s.look);
-    return c;
-}
 
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -61,23 +31,10 @@ CLumarDialogKeyMapSettings::CLumarDialogKeyMapSettings(tovik::AppState& state, C
     setWindowTitle(QStringLiteral("Tovik"));
     services = desktopServices();
 
-    tooltip_ = new QLabel(this, Qt::ToolTip);
-    tooltip_->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 0, 255); background: rgb(255, 255, 0); "
-                                           "border: 1px solid rgb(0, 0, 255); padding: 2px; }"));
-    tooltip_->hide();
-    tooltipTimer_ = new QTimer(this);
-    tooltipTimer_->setSingleShot(true);
-    tooltipTimer_->setInterval(100);
-    connect(tooltipTimer_, &QTimer::timeout, this, [this] {
-        if (tipText_.isEmpty()) return;
-        tooltip_->setText(tipText_);
-        tooltip_->adjustSize();
-        tooltip_->move(mapToGlobal(mousePoint()) + QPoint(12, 18));
-        tooltip_->show();
-    });
+    tip_ = std::make_unique<tovik::keymap::ItemTip>(*this, [this] { return mapToGlobal(mousePoint()); });
 
     setupWindow(false);
-    fillControls();
+    tovik::keymap::fillControlTable(controls());
     createChildren();
 
     single_.combos().open(state_.predefinedCombos);
@@ -138,13 +95,6 @@ QString CLumarDialogKeyMapSettings::titleText() const {
     const auto layer = static_cast<std::size_t>(fn ? 1 : 0);
     return QString::fromUtf8("按键设置窗口 — %1（%2）")
         .arg(name, fromView(tovik::kLayerWords[layer].chinese));
-}
-
-void CLumarDialogKeyMapSettings::fillControls() {
-    auto table = controls();
-    std::size_t slot = 0;
-    for (const auto& row : km::controls())
-        table[slot++] = controlFromRow(row);
 }
 
 void CLumarDialogKeyMapSettings::createChildren() {
@@ -215,10 +165,9 @@ void CLumarDialogKeyMapSettings::showPage(Page page) {
     setPictures(
         {km::normalPicture(this->page()), km::hoverPicture(this->page()), km::pressedPicture(this->page())});
     placeChildren();
-    tipText_.clear();
+    tip_->clear();
     session_.forgetUnsupportedKey();
-    tooltipTimer_->stop();
-    tooltip_->hide();
+    tip_->hide();
     update();
 }
 
@@ -257,7 +206,7 @@ void CLumarDialogKeyMapSettings::repaintRows(const km::PaneRow& pane) {
 }
 
 void CLumarDialogKeyMapSettings::preparePaint() {
-    tipText_.clear();
+    tip_->clear();
     control(km::kTitle).setText(state_.language, titleText());
     choiceOf(page_).prepare();
 }
@@ -266,22 +215,11 @@ void CLumarDialogKeyMapSettings::decorate(QPainter&, const CSkinControl& c) {
     // The tooltip follows the hover picture: only an unselected item under the pointer has one.
     if (c.selected || c.isLabel || !c.contains(mousePoint()) || !tovik::keymap::isFunctionItem(c)) return;
     auto& record = const_cast<CSkinControl&>(c);
-    tipText_ = record.tipText(state_.language);
+    tip_->offer(record.tipText(state_.language));
 }
 
 void CLumarDialogKeyMapSettings::paintOverlay(QPainter&) {
-    updateTooltip();
-}
-
-void CLumarDialogKeyMapSettings::updateTooltip() {
-    if (tipText_.isEmpty()) {
-        tooltipTimer_->stop();
-        tooltip_->hide();
-        return;
-    }
-    if (tooltip_->isVisible() && tooltip_->text() == tipText_) return;
-    tooltip_->hide();
-    tooltipTimer_->start();
+    tip_->follow();
 }
 
 void CLumarDialogKeyMapSettings::onCommand(int id) {
@@ -418,7 +356,6 @@ void CLumarDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
 void CLumarDialogKeyMapSettings::done(int result) {
     if (session_.running()) stopCapture();
     releaseGrab();
-    tooltipTimer_->stop();
-    tooltip_->hide();
+    tip_->hide();
     SkinWindow::done(result);
 }

@@ -11,6 +11,7 @@
 #include "keymap/ChoicePage.h"
 #include "keymap/EmulationPage.h"
 #include "keymap/FunctionPage.h"
+#include "keymap/ItemTip.h"
 #include "keymap/MacroPage.h"
 #include "keymap/RenameBox.h"
 #include "keymap/SingleComboPage.h"
@@ -21,7 +22,6 @@
 
 class CLumarHWI;
 class QLabel;
-class QTimer;
 
 // The key assignment editor: chooses what one key does on one layer, on seven pages, and edits the
 // three catalogues. It works on copies; only Confirm writes to the model. The window composes the
@@ -68,8 +68,8 @@ public:
     int multimediaCode() const { return media_.code(); }
 
     // The tooltip window and the text painting gave it.
-    QLabel* tooltip() const { return tooltip_; }
-    QString tooltipText() const { return tipText_; }
+    QLabel* tooltip() const { return tip_->label(); }
+    QString tooltipText() const { return tip_->text(); }
     // The title with the edited key and layer, in the current language.
     QString titleText() const;
 
@@ -114,14 +114,12 @@ private:
     void tellDuringCapture(const QString& text) override;
 
     // ---- The window (LumarDialogKeyMapSettings.cpp) ----
-    void fillControls();
     void createChildren();
     void placeChildren();
     void loadSlot();
     void confirm();
     void setDefault();
     void setCaptionVisible(int id, bool visible);
-    void updateTooltip();
     void settleBoxes();
     void onScroll(CSkinScrollBar* bar, int request, int trackPosition);
     void rowClick(const tovik::layout::keymap::PaneRow& pane, int id);
@@ -157,7 +155,5 @@ private:
         &single_, &macro_, &emulation_, &media_, &mouse_, &function_, &power_};
     bool grabbed_ = false;
 
-    QLabel* tooltip_ = nullptr;
-    QTimer* tooltipTimer_ = nullptr;
-    QString tipText_;
+    std::unique_ptr<tovik::keymap::ItemTip> tip_;
 };
