@@ -18,6 +18,7 @@ class QWidget;
 namespace tovik::keymap {
 
 class CaptureSession;
+class CataloguePane;
 class RenameBox;
 
 // The editor's pages, numbered as the layout table numbers them.
@@ -96,6 +97,8 @@ public:
     virtual void keyCaptured(const CapturedKey&) {}
     virtual void captureEnded(Capture) {}
     virtual void prepare() = 0;
+    // The catalogue the page lists; nullptr on a page without one.
+    virtual CataloguePane* catalogue() { return nullptr; }
     // Default forgets the chosen function; the catalogues are the user's work and stay.
     virtual void forget() {}
     virtual void contentRowClick(int) {}

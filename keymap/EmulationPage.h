@@ -18,6 +18,7 @@ public:
     void keyCaptured(const CapturedKey& key) override;
     void captureEnded(Capture) override { emus_.storeContentIfOnEntry(); }
     void prepare() override;
+    CataloguePane* catalogue() override { return &emus_; }
     void contentRowClick(int row) override;
     void boxEdited(QLineEdit* box) override;
     void settleBoxes() override;

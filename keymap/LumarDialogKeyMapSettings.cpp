@@ -26,7 +26,10 @@ QString fromView(std::string_view text) {
 CLumarDialogKeyMapSettings::CLumarDialogKeyMapSettings(tovik::AppState& state, CLumarHWI& device,
                                                        SkinResources& resources, QWidget* owner)
     : SkinWindow(resources, km::kTableSize,
-                 {km::normalPicture(1), km::hoverPicture(1), km::pressedPicture(1)}, owner),
+                 {km::normalPicture(pageNumber(Page::SingleCombo)),
+                  km::hoverPicture(pageNumber(Page::SingleCombo)),
+                  km::pressedPicture(pageNumber(Page::SingleCombo))},
+                 owner),
       state_(state), device_(device) {
     setWindowTitle(QStringLiteral("Tovik"));
     services = desktopServices();
@@ -65,16 +68,7 @@ tovik::keymap::ChoicePage& CLumarDialogKeyMapSettings::choiceOf(Page page) {
 }
 
 tovik::keymap::CataloguePane* CLumarDialogKeyMapSettings::catalogueOf(Page page) {
-    switch (page) {
-    case Page::SingleCombo:
-        return &single_.combos();
-    case Page::Macro:
-        return &macro_.macros();
-    case Page::Emulation:
-        return &emulation_.emus();
-    default:
-        return nullptr;
-    }
+    return choiceOf(page).catalogue();
 }
 
 QFont CLumarDialogKeyMapSettings::editFont() const {
@@ -275,8 +269,9 @@ void CLumarDialogKeyMapSettings::confirm() {
     settleBoxes();
     // Every catalogue is written as the dialog holds it, whichever page is shown: what was recorded or
     // renamed on another page is the user's work too.
-    for (auto* pane : {&single_.combos(), &macro_.macros(), &emulation_.emus()})
-        pane->storeContentIfOnEntry();
+    for (tovik::keymap::ChoicePage* choice : pages_) {
+        if (tovik::keymap::CataloguePane* pane = choice->catalogue()) pane->storeContentIfOnEntry();
+    }
     state_.predefinedCombos = single_.combos().catalogue();
     state_.predefinedMacros = macro_.macros().catalogue();
     state_.predefinedEmus = emulation_.emus().catalogue();

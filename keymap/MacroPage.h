@@ -22,6 +22,7 @@ public:
     void keyCaptured(const CapturedKey& key) override;
     void captureEnded(Capture kind) override;
     void prepare() override;
+    CataloguePane* catalogue() override { return &macros_; }
     void contentRowClick(int row) override;
     void boxEdited(QLineEdit* box) override;
     void settleBoxes() override;

@@ -17,6 +17,7 @@ public:
     void keyCaptured(const CapturedKey& key) override;
     void captureEnded(Capture kind) override;
     void prepare() override;
+    CataloguePane* catalogue() override { return &combos_; }
 
     bool singleMode() const { return singleMode_; }
     void setSingleMode(bool single);
