@@ -2,30 +2,35 @@
 // through the keyboard grab and the capture hook to the page that records.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "skin/MessageBox.h"
 #include "skin/MessageSink.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
 using Capture = CLumarDialogKeyMapSettings::Capture;
+using Page = CLumarDialogKeyMapSettings::Page;
 
 namespace {
 
 struct RecordControls {
     Capture kind;
+    Page page;
     int record;
     int recordLabel;
     int stopLabel;
 };
 
 constexpr RecordControls kRecordControls[] = {
-    {Capture::Single, km::kRecordSingle, km::kRecordSingleLabel, km::kStopSingleLabel},
-    {Capture::Combo, km::kRecordCombo, km::kRecordComboLabel, km::kStopComboLabel},
-    {Capture::Macro, km::kRecordMacro, km::kRecordMacroLabel, km::kStopMacroLabel},
-    {Capture::Emu, km::kRecordEmu, km::kRecordEmuLabel, km::kStopEmuLabel},
+    {Capture::Single, Page::SingleCombo, km::kRecordSingle, km::kRecordSingleLabel, km::kStopSingleLabel},
+    {Capture::Combo, Page::SingleCombo, km::kRecordCombo, km::kRecordComboLabel, km::kStopComboLabel},
+    {Capture::Macro, Page::Macro, km::kRecordMacro, km::kRecordMacroLabel, km::kStopMacroLabel},
+    {Capture::Emu, Page::Emulation, km::kRecordEmu, km::kRecordEmuLabel, km::kStopEmuLabel},
 };
 
 const RecordControls* recordControlsOf(Capture kind) {
@@ -35,75 +40,68 @@ const RecordControls* recordControlsOf(Capture kind) {
     return nullptr;
 }
 
-// The Shift states last seen by a capture, for the whole run of the program.
-tovik::keymap::ShiftStates& seenShift() {
-    static tovik::keymap::ShiftStates states;
-    return states;
+// Under X11 the grab is exclusive and fails while another program holds the keyboard. Where no
+// program can grab the keyboard from the others (Wayland), the capture runs while the editor has the
+// focus.
+bool grabKeyboardOf(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    const bool exclusive = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (exclusive && (!handle || !handle->setKeyboardGrabEnabled(true))) return false;
+    window.grabKeyboard();
+    return true;
+}
+
+void releaseKeyboardOf(QWidget& window) {
+    window.releaseKeyboard();
+    if (QWindow* handle = window.windowHandle()) handle->setKeyboardGrabEnabled(false);
 }
 
 } // namespace
 
+CLumarDialogKeyMapSettings::Services CLumarDialogKeyMapSettings::desktopServices() {
+    Services services;
+    services.message = showMessageBox;
+    services.grabKeyboard = grabKeyboardOf;
+    services.releaseKeyboard = releaseKeyboardOf;
+    services.keyboardShared = [] {
+        return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    };
+    services.now = [] { return std::chrono::steady_clock::now(); };
+    return services;
+}
+
 bool CLumarDialogKeyMapSettings::startCapture(Capture kind) {
     const RecordControls* controls = recordControlsOf(kind);
-    if (!controls || capture() != Capture::None) return false;
+    if (!controls || session_.running()) return false;
     if (!services.grabKeyboard(*this)) {
-        services.message(this, tr2("无法捕获按键：另一个程序正在占用键盘。",
-                                   "Keys cannot be captured: another program holds the keyboard."));
+        tell(words("无法捕获按键：另一个程序正在占用键盘。",
+                   "Keys cannot be captured: another program holds the keyboard."));
         return false;
     }
     grabbed_ = true;
     setSelected(controls->record, true);
     setCaptionVisible(controls->recordLabel, false);
     setCaptionVisible(controls->stopLabel, true);
-    switch (kind) {
-    case Capture::Single:
-        recordingSingle_ = 1;
-        break;
-    case Capture::Combo:
-        recordingCombo_ = 1;
-        break;
-    case Capture::Macro:
-        recordingMacro_ = 1;
-        break;
-    case Capture::Emu:
-        recordingEmu_ = 1;
-        break;
-    case Capture::None:
-        break;
-    }
-    keyDown_.fill(false);
-    unsupportedKeySeen_ = false;
-    repeatRelease_ = {};
-    beforeRelease_ = {};
+    session_.start(kind);
     InstallHook(messageSink().get());
-    lastCode_ = -1;
-    lastEventTime_ = 0;
     update();
     return true;
 }
 
 void CLumarDialogKeyMapSettings::stopCapture() {
-    const Capture kind = capture();
+    const Capture kind = session_.kind();
     const RecordControls* controls = recordControlsOf(kind);
     UninstallHook();
     releaseGrab();
-    recordingSingle_ = recordingCombo_ = recordingMacro_ = recordingEmu_ = 0;
+    session_.stop();
     if (!controls) return;
-    const int page = kind == Capture::Macro ? 2 : kind == Capture::Emu ? 3 : 1;
-    if (kind != Capture::Single) {
-        const PaneLists lists = listsOf(page);
-        const auto& catalogue = *lists.catalogue;
-        if (catalogue.ViewStartAt + catalogue.CursorPos < static_cast<int>(catalogue.size()))
-            storeContent(page);
-    }
     setSelected(controls->record, false);
     setCaptionVisible(controls->recordLabel, true);
     setCaptionVisible(controls->stopLabel, false);
     // However the capture ended (a click, Confirm, Cancel, a lost grab), the button shows it at once.
     for (int id : {controls->record, controls->recordLabel, controls->stopLabel})
         update(control(id).qrect());
-    // The macro stays as recorded; the user is told which presses have no release.
-    if (kind == Capture::Macro) reportKeysLeftPressed();
+    choiceOf(controls->page).captureEnded(kind);
 }
 
 void CLumarDialogKeyMapSettings::releaseGrab() {
@@ -117,10 +115,10 @@ void CLumarDialogKeyMapSettings::tellDuringCapture(const QString& text) {
     // open, and taken again for the capture to go on.
     UninstallHook();
     releaseGrab();
-    noticeOpen_ = true;
+    session_.setNoticeOpen(true);
     services.message(this, text);
-    noticeOpen_ = false;
-    if (capture() == Capture::None) return;
+    session_.setNoticeOpen(false);
+    if (!session_.running()) return;
     if (isVisible() && services.grabKeyboard(*this)) {
         grabbed_ = true;
         InstallHook(messageSink().get());
@@ -135,11 +133,7 @@ bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
     if (event->isAutoRepeat() && release) return true;
     // Qt pairs the two only when the press is already queued; on a loaded machine it may come a little
     // later, with the release's server time. Then the release was no release.
-    const int scanCode = static_cast<int>(event->nativeScanCode());
-    const bool repeatPair = !release && scanCode == repeatRelease_.scanCode &&
-                            event->timestamp() == repeatRelease_.timestamp && event->timestamp() != 0;
-    repeatRelease_ = release ? RepeatRelease{scanCode, event->timestamp()} : RepeatRelease{};
-    if (repeatPair) {
+    if (session_.isRepeatPair(release, static_cast<int>(event->nativeScanCode()), event->timestamp())) {
         takeBackRelease();
         return true;
     }
@@ -155,62 +149,49 @@ bool CLumarDialogKeyMapSettings::forwardKeyEvent(QKeyEvent* event) {
 void CLumarDialogKeyMapSettings::takeBackRelease() {
     // The release's message may still be queued: let it be recorded first, then undo it.
     QCoreApplication::sendPostedEvents(this, MessageEvent::eventType());
-    const BeforeRelease& before = beforeRelease_;
-    if (before.vk < 0 || capture() == Capture::None) return;
-    while (static_cast<int>(macroSteps_.size()) > before.macroSteps) {
-        macroSteps_.removeItem(static_cast<int32_t>(macroSteps_.size()) - 1 - macroSteps_.ViewStartAt);
-        contentBar_->changeRange(-1);
-    }
-    keyDown_[static_cast<std::size_t>(before.vk)] = before.down;
-    lastEventTime_ = before.lastEventTime;
-    lastCode_ = before.lastCode;
-    beforeRelease_ = {};
+    const std::optional<int> macroSteps = session_.takeBackRelease();
+    if (!macroSteps) return;
+    macro_.keepSteps(*macroSteps);
     update();
 }
 
 void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) {
-    shiftTracker_.observe(wParam);
-    const auto nowPoint = services.now();
-    int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(nowPoint.time_since_epoch()).count();
-    if (now == 0) now = 1; // 0 means "no key message yet"
-    const tovik::keymap::CapturedKey key = tovik::keymap::decodeCapturedKey(
-        wParam, lParam, now, lastEventTime_, shiftTracker_.states(), seenShift());
-    if (noticeOpen_) return;
-    const Capture kind = capture();
-    if (key.release) {
-        const auto vk = static_cast<std::size_t>(key.vk & 0xff);
-        beforeRelease_ = {static_cast<int>(vk), keyDown_[vk], static_cast<int>(macroSteps_.size()),
-                          lastEventTime_, lastCode_};
-    }
+    const tovik::keymap::CapturedKey key = session_.decode(wParam, lParam, services.now());
+    if (session_.noticeOpen()) return;
+    const Capture kind = session_.kind();
+    if (key.release) session_.rememberRelease(key, static_cast<int>(macro_.macros().content().size()));
     if (kind == Capture::Macro || kind == Capture::Emu) {
         // A held key repeats its press; the repeats are neither steps nor the start of a delay, so the
         // delay before the release is the time the key was held.
-        if (!key.release && keyDown_[static_cast<std::size_t>(key.vk & 0xff)]) return;
+        if (!key.release && session_.isDown(key.vk)) return;
         // A key the keyboard cannot send would play back as nothing: it is left out, and said once.
         if (state_.codeToHw[static_cast<std::size_t>(key.code % 512)] == 0) {
-            if (!unsupportedKeySeen_) {
-                unsupportedKeySeen_ = true;
-                update(control(km::kTitle).qrect());
-            }
+            if (session_.noteUnsupportedKey()) update(control(km::kTitle).qrect());
             return;
         }
     }
-    switch (kind) {
-    case Capture::Single:
-        singleKeyCaptured(key);
+    if (const RecordControls* controls = recordControlsOf(kind)) choiceOf(controls->page).keyCaptured(key);
+    session_.accept(key);
+}
+
+bool CLumarDialogKeyMapSettings::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        if (session_.running()) {
+            if (event->type() != QEvent::ShortcutOverride) forwardKeyEvent(static_cast<QKeyEvent*>(event));
+            event->accept();
+            return true;
+        }
         break;
-    case Capture::Combo:
-        comboKeyCaptured(key);
+    case QEvent::WindowDeactivate:
+        // Losing the window loses the grab: stop as a click would, so nothing meant for another
+        // program is recorded.
+        if (session_.running() && !session_.noticeOpen()) onCommand(-1);
         break;
-    case Capture::Macro:
-        macroKeyCaptured(key);
-        break;
-    case Capture::Emu:
-        emuKeyCaptured(key);
-        break;
-    case Capture::None:
+    default:
         break;
     }
-    lastEventTime_ = now;
-    lastCode_ = key.code;
+    return SkinWindow::event(event);
 }

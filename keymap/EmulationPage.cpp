@@ -1,55 +1,85 @@
-// Page 3: emulations, up to six keys typed one after another with one interval.
+#include "keymap/EmulationPage.h"
 
-#include <QLineEdit>
-
-#include "keymap/LumarDialogKeyMapSettings.h"
+#include "keymap/CaptureSession.h"
+#include "keymap/NumberBox.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
-using tovik::ViewList;
+
+namespace tovik::keymap {
 
 namespace {
 
 constexpr std::size_t kMaxEmuKeys = 6;
+constexpr BoxLimits kEmuIntervalLimits{0, 6000};
 
 } // namespace
 
-void CLumarDialogKeyMapSettings::onEmulationClick(int id) {
+EmulationPage::EmulationPage(EditorHost& host)
+    : host_(host), emus_(host, Page::Emulation, kEmulationViewRows, Words{"模拟击键%1", "New Emu %1"}) {}
+
+bool EmulationPage::load(AssignKind kind, int, const ViewList& content) {
+    if (kind != AssignKind::Emulation) return false;
+    emus_.selectOrAdd(content);
+    return true;
+}
+
+void EmulationPage::click(int id) {
     switch (id) {
     case km::kRecordEmu: {
-        if (!startCapture(Capture::Emu)) return;
-        addEntryToRecordInto(3);
+        if (!host_.startCapture(Capture::Emu)) return;
+        emus_.addEntryToRecordInto();
+        ViewList& emuContent_ = emus_.content();
         const int delay = emuContent_.Delay;
         emuContent_.clear();
         emuContent_.Delay = delay;
-        setBarRange(contentBar_, 0, 7);
-        update();
+        setBarRange(*host_.widgets().contentBar, 0, km::pageChildren(pageNumber(page())).contentBar.rows);
+        host_.refresh();
         return;
     }
     case km::kNewEmu:
-        newEntry();
+        emus_.newEntry();
         return;
     case km::kDeleteEmu:
-        if (!emus_.empty()) deleteEntry();
+        if (!emus_.catalogue().empty()) emus_.deleteEntry();
         return;
     default:
         return;
     }
 }
 
-void CLumarDialogKeyMapSettings::emuKeyCaptured(const tovik::keymap::CapturedKey& key) {
-    auto& down = keyDown_[static_cast<std::size_t>(key.vk & 0xff)];
-    if (key.release != down) return;
-    down = !down;
-    if (key.release) return;
-    if (emuContent_.size() >= kMaxEmuKeys || key.code == lastCode_) return;
-    emuContent_.setItem(static_cast<int32_t>(emuContent_.size()), state_.labelForCode(key.code, false));
-    contentBar_->changeRange(1);
-    paintRows(3);
-    repaintRows(341, 349);
+void EmulationPage::keyCaptured(const CapturedKey& key) {
+    const CaptureSession& session = host_.session();
+    if (!host_.session().pressOrRelease(key) || key.release) return;
+    ViewList& emuContent_ = emus_.content();
+    if (emuContent_.size() >= kMaxEmuKeys || key.code == session.lastCode()) return;
+    emuContent_.setItem(static_cast<int32_t>(emuContent_.size()),
+                        host_.state().labelForCode(key.code, false));
+    host_.widgets().contentBar->changeRange(1);
+    emus_.paintRows();
+    host_.repaintRows(*emus_.contentRows());
 }
 
-void CLumarDialogKeyMapSettings::prepareEmulationPage() {
-    paintRows(3);
-    showBoxValues();
+void EmulationPage::contentRowClick(int row) {
+    if (emus_.contentRowClick(row)) host_.refresh();
 }
+
+void EmulationPage::boxEdited(QLineEdit*) {
+    // The emulation's interval lives in the count box.
+    EditorWidgets& widgets = host_.widgets();
+    widgets.typingIn = widgets.count;
+    emus_.content().Delay = takeBoxValue(widgets.count, kEmuIntervalLimits);
+    emus_.storeContent();
+}
+
+void EmulationPage::settleBoxes() {
+    settleBox(host_.widgets().count, kEmuIntervalLimits);
+}
+
+void EmulationPage::prepare() {
+    emus_.paintRows();
+    EditorWidgets& widgets = host_.widgets();
+    showBoxValue(widgets.count, kEmuIntervalLimits, emus_.content().Delay, widgets.typingIn);
+}
+
+} // namespace tovik::keymap

@@ -1,25 +1,23 @@
-// Page 2: macros. The catalogue, recording with recorded delays or a fixed interval, the play mode
-// radios, the count and interval boxes, and the step menu that inserts mouse steps and deletes.
+#include "keymap/MacroPage.h"
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <algorithm>
 
-#include "keymap/LumarDialogKeyMapSettings.h"
+#include "keymap/CaptureSession.h"
+#include "keymap/NumberBox.h"
+#include "keymap/RenameBox.h"
 #include "model/KeyCodes.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
-using tovik::ViewList;
+
+namespace tovik::keymap {
 
 namespace {
 
 constexpr int kMaxAutoSteps = 1600;
 constexpr int kMaxRecordedSteps = 799;
-constexpr int kFirstStepRow = 241;
-constexpr int kStepRows = 7;
-constexpr int kLastStepRow = 249;
 constexpr int kDeleteStep = 1147;
 const std::string kZeroDelay = "[0 ms]";
 
@@ -53,26 +51,46 @@ bool isDelayStep(const std::string& text) {
     return !text.empty() && text.front() == '[';
 }
 
-int boxValue(const QString& text) {
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok) return text.isEmpty() ? 0 : 1'000'000;
-    return v > 1'000'000 ? 1'000'000 : static_cast<int>(v);
+int parseNumber(const QString& text) {
+    // Digits after optional leading white space, up to the first other character; none gives 0.
+    qint64 value = 0;
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    for (; i < text.size() && text[i].isDigit(); ++i) {
+        value = value * 10 + text[i].digitValue();
+        if (value > 1'000'000'000) break;
+    }
+    return static_cast<int>(value);
 }
+
+constexpr BoxLimits kCountLimits{1, 255};
+constexpr BoxLimits kIntervalLimits{0, 60000};
 
 } // namespace
 
-void CLumarDialogKeyMapSettings::onMacroClick(int id) {
+MacroPage::MacroPage(EditorHost& host)
+    : host_(host), macros_(host, Page::Macro, kMacroViewRows, Words{"宏定义%1", "New Macro %1"}) {}
+
+bool MacroPage::load(AssignKind kind, int, const ViewList& content) {
+    if (kind != AssignKind::Macro) return false;
+    macros_.selectOrAdd(content);
+    return true;
+}
+
+void MacroPage::click(int id) {
+    ViewList& macroSteps_ = macros_.content();
+    EditorWidgets& widgets = host_.widgets();
     switch (id) {
     case km::kPlayTimes:
     case km::kPlayHeld:
     case km::kPlayToggle: {
         const int mode = id == km::kPlayTimes ? 0 : id == km::kPlayHeld ? 1 : 2;
         macroSteps_.PlayMode = mode;
-        countEdit_->setEnabled(mode == 0);
-        if (mode == 0) countEdit_->setFocus();
-        storeContent(2);
-        update();
+        widgets.count->setEnabled(mode == 0);
+        if (mode == 0) widgets.count->setFocus();
+        macros_.storeContent();
+        host_.refresh();
         return;
     }
     case km::kAutoDelay:
@@ -100,34 +118,35 @@ void CLumarDialogKeyMapSettings::onMacroClick(int id) {
             rebuilt.Delay = macroSteps_.Delay;
             rebuilt.PlayMode = macroSteps_.PlayMode;
             macroSteps_ = std::move(rebuilt);
-            setBarRange(contentBar_, static_cast<int>(macroSteps_.size()), kStepRows);
+            setBarRange(*widgets.contentBar, static_cast<int>(macroSteps_.size()), stepRows());
         }
         macroSteps_.IsAutoInterval = autoInterval;
         if (autoInterval) intervalEdited();
-        storeContent(2);
-        intervalEdit_->setEnabled(autoInterval);
-        if (autoInterval) intervalEdit_->setFocus();
-        update();
+        macros_.storeContent();
+        widgets.interval->setEnabled(autoInterval);
+        if (autoInterval) widgets.interval->setFocus();
+        host_.refresh();
         return;
     }
     case km::kNewMacro:
-        newEntry();
+        macros_.newEntry();
         return;
     case km::kRemoveMacro:
-        if (!macros_.empty()) deleteEntry();
+        if (!macros_.catalogue().empty()) macros_.deleteEntry();
         return;
     case km::kRecordMacro: {
-        if (!startCapture(Capture::Macro)) return;
-        addEntryToRecordInto(2);
+        if (!host_.startCapture(Capture::Macro)) return;
+        macros_.addEntryToRecordInto();
         // The macro keeps its parameters and loses its steps.
-        const ViewList kept = macroSteps_;
-        macroSteps_.clear();
-        macroSteps_.Cycles = kept.Cycles;
-        macroSteps_.IsAutoInterval = kept.IsAutoInterval;
-        macroSteps_.Delay = kept.Delay;
-        macroSteps_.PlayMode = kept.PlayMode;
-        setBarRange(contentBar_, 0, kStepRows);
-        update();
+        ViewList& steps = macros_.content();
+        const ViewList kept = steps;
+        steps.clear();
+        steps.Cycles = kept.Cycles;
+        steps.IsAutoInterval = kept.IsAutoInterval;
+        steps.Delay = kept.Delay;
+        steps.PlayMode = kept.PlayMode;
+        setBarRange(*widgets.contentBar, 0, stepRows());
+        host_.refresh();
         return;
     }
     default:
@@ -135,213 +154,166 @@ void CLumarDialogKeyMapSettings::onMacroClick(int id) {
     }
 }
 
-bool CLumarDialogKeyMapSettings::conversionFits(bool toAutoInterval) {
+bool MacroPage::conversionFits(bool toAutoInterval) {
     // Recorded delays stand between key steps: n key steps become 2n - 1 steps, and back.
-    const int steps = static_cast<int>(macroSteps_.size());
+    const int steps = static_cast<int>(macros_.content().size());
     const int keySteps = toAutoInterval ? (steps + 1) / 2 : steps;
     const int result = toAutoInterval ? keySteps : std::max(2 * keySteps - 1, 0);
     const int limit = toAutoInterval ? kMaxAutoSteps : kMaxRecordedSteps;
     if (result <= limit) return true;
     const int maxKeySteps = toAutoInterval ? limit : (limit + 1) / 2;
-    services.message(this, tr2("转换后宏将有 %1 步，超过上限 %2 步。请先删除 %3 个按键步骤。",
-                               "Converted, the macro would have %1 steps, more than the limit of %2. "
-                               "Delete %3 key steps first.")
-                               .arg(result)
-                               .arg(limit)
-                               .arg(keySteps - maxKeySteps));
+    host_.tell(host_
+                   .words("转换后宏将有 %1 步，超过上限 %2 步。请先删除 %3 个按键步骤。",
+                          "Converted, the macro would have %1 steps, more than the limit of %2. "
+                          "Delete %3 key steps first.")
+                   .arg(result)
+                   .arg(limit)
+                   .arg(keySteps - maxKeySteps));
     return false;
 }
 
-void CLumarDialogKeyMapSettings::macroKeyCaptured(const tovik::keymap::CapturedKey& key) {
-    auto& down = keyDown_[static_cast<std::size_t>(key.vk & 0xff)];
-    if (key.release != down) return;
-    down = !down;
-    downCode_[static_cast<std::size_t>(key.vk & 0xff)] = key.code;
+void MacroPage::keyCaptured(const CapturedKey& key) {
+    const CaptureSession& session = host_.session();
+    if (!host_.session().pressOrRelease(key)) return;
+    ViewList& macroSteps_ = macros_.content();
+    CSkinScrollBar* contentBar_ = host_.widgets().contentBar;
     const int steps = static_cast<int>(macroSteps_.size());
     // No delay before the first step, even after an ignored release of a key held before the capture.
-    if (lastEventTime_ > 0 && steps > 0 && !macroSteps_.IsAutoInterval && steps < kMaxRecordedSteps) {
+    if (session.hasLastKey() && steps > 0 && !macroSteps_.IsAutoInterval && steps < kMaxRecordedSteps) {
         macroSteps_.setItem(steps, tovik::delayLabel(key.elapsed));
         contentBar_->changeRange(1);
     }
     const int now = static_cast<int>(macroSteps_.size());
     if ((macroSteps_.IsAutoInterval && now < kMaxAutoSteps) ||
         (!macroSteps_.IsAutoInterval && now < kMaxRecordedSteps)) {
-        macroSteps_.setItem(now, state_.labelForCode(key.code, true));
+        macroSteps_.setItem(now, host_.state().labelForCode(key.code, true));
         contentBar_->changeRange(1);
     }
-    paintRows(2);
-    repaintRows(kFirstStepRow, 249);
+    macros_.paintRows();
+    host_.repaintRows(*macros_.contentRows());
 }
 
-void CLumarDialogKeyMapSettings::contentRowClick(int page, int row) {
-    ViewList* content = page == 2 ? &macroSteps_ : page == 3 ? &emuContent_ : nullptr;
-    if (!content) return;
-    if (content->ViewStartAt + row >= static_cast<int>(content->size())) return;
-    const int first = page == 2 ? kFirstStepRow : 341;
-    CSkinControl& clicked = control(first + row);
-    if (!clicked.selected) {
-        for (int id = first; id <= first + 8; ++id)
-            setSelected(id, false);
-        clicked.selected = true;
-        content->CursorPos = row;
-        update();
-        return;
+void MacroPage::keepSteps(int steps) {
+    ViewList& macroSteps_ = macros_.content();
+    while (static_cast<int>(macroSteps_.size()) > steps) {
+        macroSteps_.removeItem(static_cast<int32_t>(macroSteps_.size()) - 1 - macroSteps_.ViewStartAt);
+        host_.widgets().contentBar->changeRange(-1);
     }
-    if (page != 2) {
-        update();
-        return;
-    }
+}
+
+void MacroPage::captureEnded(Capture) {
+    macros_.storeContentIfOnEntry();
+    // The macro stays as recorded; the user is told which presses have no release.
+    reportKeysLeftPressed();
+}
+
+void MacroPage::reportKeysLeftPressed() {
+    QStringList names;
+    for (int code : host_.session().codesLeftDown())
+        names << QString::fromStdString(host_.state().labelForCode(code, false));
+    if (names.isEmpty()) return;
+    host_.tell(host_.words("宏中有未释放的按键：", "Keys left pressed in the macro: ") +
+               names.join(host_.words("、", ", ")));
+}
+
+void MacroPage::contentRowClick(int row) {
+    if (!macros_.contentRowClick(row)) return;
     // A selected delay step opens the box on its number.
+    ViewList* content = &macros_.content();
     const QString text = QString::fromStdString(content->itemText(row));
     if (text.startsWith(QLatin1Char('[')) && text.indexOf(QLatin1Char(']')) == text.size() - 1 &&
         text.size() >= 5) {
-        openRename(clicked, text.mid(1, text.size() - 5));
-        editingDelay_ = 1;
+        const CSkinControl& clicked = host_.controlOf(macros_.contentRows()->firstRow + row);
+        host_.renameBox().open(clicked, text.mid(1, text.size() - 5), [this](const QString& typed) {
+            ViewList& macroSteps_ = macros_.content();
+            const int value = std::min(parseNumber(typed), 65535);
+            macroSteps_.setItem(macroSteps_.CursorPos, tovik::delayLabel(value));
+            macros_.storeContent();
+        });
     }
 }
 
-namespace {
-
-struct BoxLimits {
-    int minimum;
-    int maximum;
-};
-
-constexpr BoxLimits kCountLimits{1, 255};
-constexpr BoxLimits kIntervalLimits{0, 60000};
-constexpr BoxLimits kEmuIntervalLimits{0, 6000};
-
-// The value a box stands for. A value above the limit is corrected at once, as typing more digits
-// cannot bring it back; one below it (an empty box, a leading 0) is left while the user types and
-// corrected when the box is left.
-int takeBoxValue(QLineEdit* box, BoxLimits limits) {
-    const int value = boxValue(box->text());
-    if (value > limits.maximum) box->setText(QString::number(limits.maximum));
-    return std::clamp(value, limits.minimum, limits.maximum);
+void MacroPage::countEdited() {
+    EditorWidgets& widgets = host_.widgets();
+    widgets.typingIn = widgets.count;
+    macros_.content().Cycles = takeBoxValue(widgets.count, kCountLimits);
+    macros_.storeContent();
 }
 
-void settleBox(QLineEdit* box, BoxLimits limits) {
-    const QString settled = QString::number(takeBoxValue(box, limits));
-    if (box->text() != settled) box->setText(settled);
+void MacroPage::intervalEdited() {
+    EditorWidgets& widgets = host_.widgets();
+    widgets.typingIn = widgets.interval;
+    macros_.content().Delay = takeBoxValue(widgets.interval, kIntervalLimits);
+    macros_.storeContent();
 }
 
-// Whether the box already shows the value, perhaps as the user left it while typing.
-bool boxShows(const QLineEdit* box, BoxLimits limits, int value) {
-    return std::clamp(boxValue(box->text()), limits.minimum, limits.maximum) == value;
-}
-
-} // namespace
-
-void CLumarDialogKeyMapSettings::countEdited() {
-    if (page_ == 3) {
+void MacroPage::boxEdited(QLineEdit* box) {
+    if (box == host_.widgets().count) {
+        countEdited();
+    } else {
         intervalEdited();
-        return;
-    }
-    if (page_ != 2) return;
-    typingIn_ = countEdit_;
-    macroSteps_.Cycles = takeBoxValue(countEdit_, kCountLimits);
-    storeContent(2);
-}
-
-void CLumarDialogKeyMapSettings::intervalEdited() {
-    if (page_ == 3) {
-        // The emulation's interval lives in the count box.
-        typingIn_ = countEdit_;
-        emuContent_.Delay = takeBoxValue(countEdit_, kEmuIntervalLimits);
-        storeContent(3);
-        return;
-    }
-    if (page_ != 2) return;
-    typingIn_ = intervalEdit_;
-    macroSteps_.Delay = takeBoxValue(intervalEdit_, kIntervalLimits);
-    storeContent(2);
-}
-
-void CLumarDialogKeyMapSettings::settleBoxes() {
-    typingIn_ = nullptr;
-    if (page_ == 2) {
-        settleBox(countEdit_, kCountLimits);
-        settleBox(intervalEdit_, kIntervalLimits);
-    } else if (page_ == 3) {
-        settleBox(countEdit_, kEmuIntervalLimits);
     }
 }
 
-void CLumarDialogKeyMapSettings::showBoxValues() {
-    // The box being typed in keeps what the user typed while it stands for the value.
-    auto show = [this](QLineEdit* box, BoxLimits limits, int value) {
-        const QString text = QString::number(value);
-        if (box->text() != text && (box != typingIn_ || !boxShows(box, limits, value))) box->setText(text);
-    };
-    if (page_ == 2) {
-        show(countEdit_, kCountLimits, macroSteps_.Cycles);
-        show(intervalEdit_, kIntervalLimits, macroSteps_.Delay);
-    } else if (page_ == 3) {
-        show(countEdit_, kEmuIntervalLimits, emuContent_.Delay);
-    }
+void MacroPage::settleBoxes() {
+    settleBox(host_.widgets().count, kCountLimits);
+    settleBox(host_.widgets().interval, kIntervalLimits);
 }
 
-void CLumarDialogKeyMapSettings::prepareMacroPage() {
-    paintRows(2);
-    showBoxValues();
-    setSelected(km::kPlayTimes, macroSteps_.PlayMode == 0);
-    setSelected(km::kPlayHeld, macroSteps_.PlayMode == 1);
-    setSelected(km::kPlayToggle, macroSteps_.PlayMode == 2);
-    setSelected(km::kAutoDelay, macroSteps_.IsAutoInterval);
-    setSelected(km::kRecordDelay, !macroSteps_.IsAutoInterval);
-    if (macroSteps_.IsAutoInterval) intervalEdit_->setEnabled(true);
+void MacroPage::prepare() {
+    macros_.paintRows();
+    const ViewList& steps = macros_.content();
+    EditorWidgets& widgets = host_.widgets();
+    showBoxValue(widgets.count, kCountLimits, steps.Cycles, widgets.typingIn);
+    showBoxValue(widgets.interval, kIntervalLimits, steps.Delay, widgets.typingIn);
+    host_.setSelected(km::kPlayTimes, steps.PlayMode == 0);
+    host_.setSelected(km::kPlayHeld, steps.PlayMode == 1);
+    host_.setSelected(km::kPlayToggle, steps.PlayMode == 2);
+    host_.setSelected(km::kAutoDelay, steps.IsAutoInterval);
+    host_.setSelected(km::kRecordDelay, !steps.IsAutoInterval);
+    if (steps.IsAutoInterval) widgets.interval->setEnabled(true);
 }
 
-void CLumarDialogKeyMapSettings::reportKeysLeftPressed() {
-    QStringList names;
-    for (std::size_t vk = 0; vk < keyDown_.size(); ++vk) {
-        if (keyDown_[vk]) names << QString::fromStdString(state_.labelForCode(downCode_[vk], false));
-    }
-    if (names.isEmpty()) return;
-    services.message(this, tr2("宏中有未释放的按键：", "Keys left pressed in the macro: ") +
-                               names.join(tr2("、", ", ")));
-}
-
-void CLumarDialogKeyMapSettings::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::RightButton) {
-        SkinWindow::mouseReleaseEvent(event);
-        return;
-    }
-    const QPoint point = event->position().toPoint();
-    if (page_ != 2 || capture() != Capture::None) return;
-    for (int id = kFirstStepRow; id <= kLastStepRow; ++id) {
-        const CSkinControl& row = control(id);
+void MacroPage::rightClick(QPoint point, QPoint globalPos) {
+    const km::PaneRow& rows = *macros_.contentRows();
+    for (int k = 0; k < rows.rows; ++k) {
+        const CSkinControl& row = host_.controlOf(rows.firstRow + k);
         if (row.isEmpty() || !row.qrect().contains(point)) continue;
-        if (macroSteps_.ViewStartAt + (id - kFirstStepRow) < static_cast<int>(macroSteps_.size()))
-            openStepMenu(id, event->globalPosition().toPoint());
+        if (macros_.content().ViewStartAt + k < static_cast<int>(macros_.content().size()))
+            openStepMenu(rows.firstRow + k, globalPos);
         return;
     }
 }
 
-void CLumarDialogKeyMapSettings::openStepMenu(int rowId, QPoint globalPos) {
-    if (renaming_ || editingDelay_ == 1) commitRename();
+void MacroPage::openStepMenu(int rowId, QPoint globalPos) {
+    if (host_.renameBox().isOpen()) host_.renameBox().commit();
     if (stepMenu_) stepMenu_->close();
     menuRow_ = rowId;
-    auto* menu = new QMenu(this);
+    QWidget& window = host_.widget();
+    auto* menu = new QMenu(&window);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     stepMenu_ = menu;
     // Only the two languages of the program have a menu; any other leaves it empty.
-    if (state_.language == "zh-CN" || state_.language == "en-US") {
+    const std::string& language = host_.state().language;
+    if (language == kChinese || language == kEnglish) {
         QMenu* group = nullptr;
         for (const MenuEntry& entry : kStepMenu) {
             if (entry.command == 0) {
-                group = menu->addMenu(tr2(entry.zh, entry.en));
+                group = menu->addMenu(host_.words(entry.zh, entry.en));
                 continue;
             }
             const int command = entry.command;
-            group->addAction(tr2(entry.zh, entry.en), this, [this, command] { stepMenuCommand(command); });
+            group->addAction(host_.words(entry.zh, entry.en), &window,
+                             [this, command] { stepMenuCommand(command); });
         }
-        menu->addAction(tr2("删除", "Delete"), this, [this] { stepMenuCommand(kDeleteStep); });
+        menu->addAction(host_.words("删除", "Delete"), &window, [this] { stepMenuCommand(kDeleteStep); });
     }
     menu->popup(globalPos);
 }
 
-void CLumarDialogKeyMapSettings::removeStepWithItsDelay(int row) {
+void MacroPage::removeStepWithItsDelay(int row) {
+    ViewList& macroSteps_ = macros_.content();
+    CSkinScrollBar* contentBar_ = host_.widgets().contentBar;
     const int index = macroSteps_.ViewStartAt + row;
     macroSteps_.removeItem(row);
     contentBar_->changeRange(-1);
@@ -353,8 +325,10 @@ void CLumarDialogKeyMapSettings::removeStepWithItsDelay(int row) {
     contentBar_->changeRange(-1);
 }
 
-void CLumarDialogKeyMapSettings::stepMenuCommand(int command) {
-    const int row = menuRow_ - kFirstStepRow;
+void MacroPage::stepMenuCommand(int command) {
+    ViewList& macroSteps_ = macros_.content();
+    CSkinScrollBar* contentBar_ = host_.widgets().contentBar;
+    const int row = menuRow_ - macros_.contentRows()->firstRow;
     if (row < 0 || macroSteps_.ViewStartAt + row >= static_cast<int>(macroSteps_.size())) return;
     if (command == kDeleteStep) {
         // A delay between two key steps cannot go alone without two key steps meeting; deleting it
@@ -370,7 +344,7 @@ void CLumarDialogKeyMapSettings::stepMenuCommand(int command) {
             if (candidate.command == command) insertion = &candidate;
         }
         if (!insertion) return;
-        const std::string label = state_.labelForHwCode(insertion->hwCode);
+        const std::string label = host_.state().labelForHwCode(insertion->hwCode);
         // Before a key step the delay follows the mouse step; before a delay step it precedes it,
         // so that steps and delays keep alternating.
         std::vector<std::string> inserted;
@@ -394,11 +368,9 @@ void CLumarDialogKeyMapSettings::stepMenuCommand(int command) {
         macroSteps_.removeItem(static_cast<int32_t>(macroSteps_.size()) - 1 - macroSteps_.ViewStartAt);
         contentBar_->changeRange(-1);
     }
-    storeContent(2);
-    paintRows(2);
-    update();
+    macros_.storeContent();
+    macros_.paintRows();
+    host_.refresh();
 }
 
-QMenu* CLumarDialogKeyMapSettings::stepMenu() const {
-    return stepMenu_.data();
-}
+} // namespace tovik::keymap

@@ -1,13 +1,15 @@
-// Page 1: one ordinary key, or a combination of up to six keys from the combination catalogue.
+#include "keymap/SingleComboPage.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QStringList>
 
-#include "keymap/LumarDialogKeyMapSettings.h"
+#include "keymap/CaptureSession.h"
 
 namespace km = tovik::layout::keymap;
+
+namespace tovik::keymap {
 
 namespace {
 
@@ -15,98 +17,155 @@ constexpr int kMaxComboKeys = 6;
 
 } // namespace
 
-void CLumarDialogKeyMapSettings::setSingleMode(bool single) {
-    setSelected(km::kSingleRadio, single);
-    setSelected(km::kSingleCaption, single);
-    setSelected(km::kComboRadio, !single);
-    setSelected(km::kComboCaption, !single);
-    singleMode_ = single ? 1 : 0;
-    recordingSingle_ = 0;
-    recordingCombo_ = 0;
-    update();
+SingleComboPage::SingleComboPage(EditorHost& host)
+    : host_(host), combos_(host, Page::SingleCombo, kComboViewRows, Words{"组合键%1", "New Combo %1"}) {}
+
+int SingleComboPage::codeOfHw(int hw) const {
+    return hw < 0 || hw >= kKeyCodeTableSize
+               ? -1
+               : static_cast<int>(host_.state().hwToCode[static_cast<std::size_t>(hw)]);
 }
 
-void CLumarDialogKeyMapSettings::onPage1Click(int id) {
-    const bool single = singleMode_ == 1;
+bool SingleComboPage::load(AssignKind kind, int hwCode, const ViewList& content) {
+    switch (kind) {
+    case AssignKind::Single:
+        singleCode_ = codeOfHw(hwCode);
+        return true;
+    case AssignKind::Combo:
+        setSingleMode(false);
+        combos_.selectOrAdd(content);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SingleComboPage::store(const SlotWriter& slot) const {
+    const AppState& state_ = host_.state();
+    if (singleMode_) {
+        if (singleCode_ >= 0) {
+            slot.code(static_cast<int>(state_.codeToHw[static_cast<std::size_t>(singleCode_ % 512)]),
+                      AssignKind::Single);
+        }
+    } else {
+        slot.list(combos_.content(), AssignKind::Combo);
+    }
+}
+
+void SingleComboPage::chooseDefault() {
+    setSingleMode(true);
+    const AppState& state = host_.state();
+    singleCode_ =
+        state.currentKeyId < 0 ? -1 : codeOfHw(state.defaultHwCode(state.currentKeyId, state.currentLayer));
+}
+
+void SingleComboPage::setSingleMode(bool single) {
+    host_.setSelected(km::kSingleRadio, single);
+    host_.setSelected(km::kSingleCaption, single);
+    host_.setSelected(km::kComboRadio, !single);
+    host_.setSelected(km::kComboCaption, !single);
+    singleMode_ = single;
+    host_.refresh();
+}
+
+void SingleComboPage::click(int id) {
+    const bool single = singleMode_;
     switch (id) {
     case km::kSingleRadio:
-        setSingleMode(!control(km::kSingleRadio).selected);
+        setSingleMode(!host_.controlOf(km::kSingleRadio).selected);
         return;
     case km::kComboRadio:
-        setSingleMode(control(km::kComboRadio).selected);
+        setSingleMode(host_.controlOf(km::kComboRadio).selected);
         return;
     case km::kRecordSingle:
-        if (single) startCapture(Capture::Single);
-        update();
+        if (single) host_.startCapture(Capture::Single);
+        host_.refresh();
         return;
     case km::kNewCombo:
-        if (!single) newEntry();
+        if (!single) combos_.newEntry();
         return;
     case km::kDeleteCombo:
-        if (!single && !combos_.empty()) deleteEntry();
+        if (!single && !combos_.catalogue().empty()) combos_.deleteEntry();
         return;
     case km::kRecordCombo:
         if (single) {
-            update();
+            host_.refresh();
             return;
         }
         // The selected combination's keys are replaced by what is recorded.
-        if (startCapture(Capture::Combo)) {
-            addEntryToRecordInto(1);
-            comboContent_.clear();
+        if (host_.startCapture(Capture::Combo)) {
+            combos_.addEntryToRecordInto();
+            combos_.content().clear();
         }
-        update();
+        host_.refresh();
         return;
     default:
         return;
     }
 }
 
-void CLumarDialogKeyMapSettings::singleKeyCaptured(const tovik::keymap::CapturedKey& key) {
-    if (key.release || key.code == lastCode_) return;
+void SingleComboPage::keyCaptured(const CapturedKey& key) {
+    if (host_.session().kind() == Capture::Single) {
+        singleKeyCaptured(key);
+    } else {
+        comboKeyCaptured(key);
+    }
+}
+
+void SingleComboPage::singleKeyCaptured(const CapturedKey& key) {
+    const AppState& state_ = host_.state();
+    if (key.release || key.code == host_.session().lastCode()) return;
     const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code % 512)]);
     if (h <= 0) {
         // A key the keyboard has no code for cannot be chosen; the choice made before stays and the
         // capture goes on once the user has read why.
-        tellDuringCapture(unsupportedKeyText());
-        update();
+        host_.tellDuringCapture(host_.unsupportedKeyText());
+        host_.refresh();
         return;
     }
     // A key whose code the keyboard knows under another key code simply chooses that key.
     singleCode_ = static_cast<int>(state_.hwToCode[static_cast<std::size_t>(h)]);
-    update(control(km::kChosenKeyLabel).qrect());
+    host_.repaintControl(km::kChosenKeyLabel);
 }
 
-void CLumarDialogKeyMapSettings::comboKeyCaptured(const tovik::keymap::CapturedKey& key) {
-    if (key.release || key.code == lastCode_) return;
+void SingleComboPage::comboKeyCaptured(const CapturedKey& key) {
+    if (key.release || key.code == host_.session().lastCode()) return;
+    ViewList& comboContent_ = combos_.content();
     if (comboContent_.size() >= kMaxComboKeys) return;
-    comboContent_.setItem(static_cast<int32_t>(comboContent_.size()), state_.labelForCode(key.code, false));
-    preparePage1();
-    repaintRows(141, 146);
+    comboContent_.setItem(static_cast<int32_t>(comboContent_.size()),
+                          host_.state().labelForCode(key.code, false));
+    prepare();
+    host_.repaintRows(*km::paneOf(pageNumber(Page::SingleCombo), false));
 }
 
-void CLumarDialogKeyMapSettings::preparePage1() {
-    CSkinControl& chosen = control(km::kChosenKeyLabel);
-    const QString name = QString::fromStdString(state_.labelForCode(singleCode_, false));
-    chosen.setText("zh-CN", name);
-    chosen.setText("en-US", name);
-    paintRows(1);
+void SingleComboPage::captureEnded(Capture kind) {
+    if (kind == Capture::Combo) combos_.storeContentIfOnEntry();
+}
+
+void SingleComboPage::prepare() {
+    CSkinControl& chosen = host_.controlOf(km::kChosenKeyLabel);
+    const QString name = QString::fromStdString(host_.state().labelForCode(singleCode_, false));
+    chosen.setText(std::string(kChinese), name);
+    chosen.setText(std::string(kEnglish), name);
+    combos_.paintRows();
     QStringList keys;
-    for (const auto& item : comboContent_.items())
+    for (const auto& item : combos_.content().items())
         keys << QString::fromStdString(item);
     const QString text = keys.join(QStringLiteral(" + "));
-    if (keysBox_->toPlainText() != text) {
-        keysBox_->setFont(fittingFont(text));
-        keysBox_->setPlainText(text);
+    QPlainTextEdit* keysBox = host_.widgets().keysBox;
+    if (keysBox->toPlainText() != text) {
+        keysBox->setFont(fittingFont(text));
+        keysBox->setPlainText(text);
     }
 }
 
-QFont CLumarDialogKeyMapSettings::fittingFont(const QString& text) const {
+QFont SingleComboPage::fittingFont(const QString& text) const {
     // Six long key names do not fit the box in the skin's font: the font gets smaller until every line
     // shows, as the box has no scroll bar of the skin's look.
-    QFont font = resources().fontEntry(km::kEditFont);
-    const int margin = static_cast<int>(keysBox_->document()->documentMargin());
-    const QSize room = keysBox_->viewport()->size() - QSize(2 * margin, 2 * margin);
+    QFont font = host_.editFont();
+    const QPlainTextEdit* keysBox = host_.widgets().keysBox;
+    const int margin = static_cast<int>(keysBox->document()->documentMargin());
+    const QSize room = keysBox->viewport()->size() - QSize(2 * margin, 2 * margin);
     constexpr int kSmallestPixels = 8;
     for (int pixels = QFontInfo(font).pixelSize(); pixels > kSmallestPixels; --pixels) {
         font.setPixelSize(pixels);
@@ -116,3 +175,5 @@ QFont CLumarDialogKeyMapSettings::fittingFont(const QString& text) const {
     }
     return font;
 }
+
+} // namespace tovik::keymap

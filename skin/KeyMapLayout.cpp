@@ -374,6 +374,20 @@ Rect rowRect(const PaneRow& pane, int row) {
     return {pane.firstRect.left, pane.firstRect.top + dy, pane.firstRect.right, pane.firstRect.bottom + dy};
 }
 
+const PaneRow* paneOf(int page, bool catalogue) {
+    for (const auto& pane : kPanes) {
+        if (pane.page == page && pane.catalogue == catalogue) return &pane;
+    }
+    return nullptr;
+}
+
+const PaneRow* paneOfRow(int id) {
+    for (const auto& pane : kPanes) {
+        if (id >= pane.firstRow && id < pane.firstRow + pane.rows) return &pane;
+    }
+    return nullptr;
+}
+
 const PageChildren& pageChildren(int page) {
     if (page < 1 || page > kPageCount) page = 1;
     return kPageChildren[static_cast<std::size_t>(page - 1)];

@@ -33,6 +33,7 @@ inline constexpr int kDefault = 87;
 inline constexpr int kConfirm = 88;
 inline constexpr int kCancel = 89;
 inline constexpr int kFirstTab = 90; // 90 + p - 1 shows page p; 92 and 96 are carried by no control
+inline constexpr int kLastTab = kFirstTab + kPageCount - 1;
 inline constexpr int kClose = 97;
 inline constexpr int kTitle = 36;
 
@@ -155,6 +156,10 @@ struct PaneRow {
 // Catalogue and content panes of pages 1 to 3 (page 1's content rows lie under the keys box).
 std::span<const PaneRow> panes();
 Rect rowRect(const PaneRow& pane, int row);
+// The pane of a page's catalogue or content list; nullptr where the page has none.
+const PaneRow* paneOf(int page, bool catalogue);
+// The pane a row belongs to; nullptr for any other control.
+const PaneRow* paneOfRow(int id);
 
 // The child windows of one page: shown or hidden, enabled, and where the scroll bars lie.
 struct ChildState {

@@ -28,6 +28,7 @@
 
 namespace km = tovik::layout::keymap;
 using Capture = CLumarDialogKeyMapSettings::Capture;
+using Page = CLumarDialogKeyMapSettings::Page;
 
 namespace {
 
@@ -71,7 +72,9 @@ protected:
     }
 
     void waitForItems(std::size_t n) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->comboContent().size() >= n; }, 3000)) << n;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return editor->singleComboPage().combos().content().size() >= n; }, 3000))
+            << n;
     }
 
     XClient other;
@@ -97,9 +100,10 @@ TEST_F(KeyCaptureOnX, RealKeysArriveThroughTheGrabAsTheirCodesAndReachNoOtherWin
         other.tap(key);
         waitForItems(++n);
     }
-    EXPECT_EQ(editor->comboContent().items(),
+    EXPECT_EQ(editor->singleComboPage().combos().content().items(),
               (std::vector<std::string>{"A", "Left SHIFT", "Right SHIFT", "(Enter)"}));
-    EXPECT_EQ(editor->lastCode(), 269 + 512); // the keypad Enter's release came last, as keypad Enter
+    EXPECT_EQ(editor->captureSession().lastCode(),
+              269 + 512); // the keypad Enter's release came last, as keypad Enter
     EXPECT_EQ(other.keyPresses(), 1);
 
     // A click ends the capture and gives the keyboard back.
@@ -110,7 +114,7 @@ TEST_F(KeyCaptureOnX, RealKeysArriveThroughTheGrabAsTheirCodesAndReachNoOtherWin
     other.tap(XClient::B);
     QTest::qWait(50);
     EXPECT_EQ(other.keyPresses(), 2);
-    EXPECT_EQ(editor->comboContent().size(), 4u);
+    EXPECT_EQ(editor->singleComboPage().combos().content().size(), 4u);
 }
 
 TEST_F(KeyCaptureOnX, NoCaptureStartsWhileAnotherProgramHoldsTheKeyboard) {
@@ -125,8 +129,8 @@ TEST_F(KeyCaptureOnX, NoCaptureStartsWhileAnotherProgramHoldsTheKeyboard) {
     click(*editor, pointOf(km::kRecordSingle));
     EXPECT_EQ(editor->capture(), Capture::Single);
     other.tap(XClient::Z);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->singleCode() == 'Z'; }, 3000));
-    EXPECT_EQ(editor->singleCode(), 'Z');
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->singleComboPage().code() == 'Z'; }, 3000));
+    EXPECT_EQ(editor->singleComboPage().code(), 'Z');
 }
 
 // Runs the event loop until the condition holds, waking every millisecond so that a key's time of
@@ -153,7 +157,7 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
     state.predefinedMacros.setChild(0, empty);
     open();
     click(*editor, pointOf(91));
-    ASSERT_EQ(editor->page(), 2);
+    ASSERT_EQ(editor->shownPage(), Page::Macro);
     click(*editor, pointOf(km::kRecordMacro));
     ASSERT_EQ(editor->capture(), Capture::Macro);
 
@@ -174,7 +178,8 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
     for (const Step& step : typed) {
         other.send(step.key, step.press);
         const std::size_t expected = 2 * arrivedAt.size() + 1;
-        ASSERT_TRUE(spinUntil([&] { return editor->macroSteps().size() >= expected; }, milliseconds(3000)));
+        ASSERT_TRUE(spinUntil([&] { return editor->macroPage().macros().content().size() >= expected; },
+                              milliseconds(3000)));
         arrivedAt.push_back(std::chrono::steady_clock::now());
         spinUntil(
             [&] {
@@ -188,7 +193,7 @@ TEST_F(KeyCaptureOnX, AMacroRecordedFromRealKeysKeepsItsPausesThroughTheProfileT
 
     const std::vector<std::string> keySteps{"Left CONTROL  ↓↓", "C  ↓↓", "C  ↑↑", "Left CONTROL  ↑↑",
                                             "Left CONTROL  ↓↓", "V  ↓↓", "V  ↑↑", "Left CONTROL  ↑↑"};
-    const auto steps = editor->macroSteps().items();
+    const auto steps = editor->macroPage().macros().content().items();
     ASSERT_EQ(steps.size(), 15u);
     for (std::size_t i = 0; i < keySteps.size(); ++i)
         EXPECT_EQ(steps[2 * i], keySteps[i]) << i;
@@ -272,11 +277,12 @@ protected:
         KeyCaptureOnX::TearDown();
     }
     bool waitForSteps(std::size_t n) {
-        return spinUntil([&] { return editor->macroSteps().size() >= n; }, std::chrono::milliseconds(3000));
+        return spinUntil([&] { return editor->macroPage().macros().content().size() >= n; },
+                         std::chrono::milliseconds(3000));
     }
     std::vector<std::string> keySteps() const {
         std::vector<std::string> keys;
-        for (const auto& step : editor->macroSteps().items()) {
+        for (const auto& step : editor->macroPage().macros().content().items()) {
             if (step.front() != '[') keys.push_back(step);
         }
         return keys;
@@ -290,7 +296,7 @@ TEST_F(MacroOnX, KeypadEnterIsReleasedAsTheKeyThatWasPressed) {
     EXPECT_EQ(keySteps(), (std::vector<std::string>{"(Enter)  ↓↓", "(Enter)  ↑↑"}));
     // Both steps are the keypad Enter's code for the keyboard, not the main Enter's.
     auto& state = CLumarApp::instance()->state();
-    const auto steps = editor->macroSteps().items();
+    const auto steps = editor->macroPage().macros().content().items();
     EXPECT_EQ(state.valueForLabel(steps.front()), state.codeToHw[269]);
     EXPECT_EQ(state.valueForLabel(steps.back()), state.codeToHw[269]);
     EXPECT_TRUE(messages.empty());
@@ -313,7 +319,7 @@ TEST_F(MacroOnX, AHeldKeyIsRecordedWithTheTimeItWasHeld) {
     spinUntil([&] { return false; }, milliseconds(100)); // no late repeat comes after the release
     click(*editor, {300, 240});
     EXPECT_GT(counter.repeats, 10); // the server repeated the held key
-    const auto steps = editor->macroSteps().items();
+    const auto steps = editor->macroPage().macros().content().items();
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0], "A  ↓↓");
     EXPECT_EQ(steps[2], "A  ↑↑");
@@ -343,16 +349,17 @@ TEST_F(MacroOnX, KeysTheKeyboardCannotSendAreLeftOutAndSaidOnceInTheTitle) {
     state.comboKeys[slot].clear();
     state.comboKeys[slot].append("X");
     open();
-    ASSERT_EQ(editor->page(), 3);
+    ASSERT_EQ(editor->shownPage(), Page::Emulation);
     click(*editor, pointOf(km::kRecordEmu));
     ASSERT_EQ(editor->capture(), Capture::Emu);
     for (XClient::Key key : {XClient::A, XClient::VolumeMute, XClient::B})
         other.tap(key);
-    EXPECT_TRUE(spinUntil([&] { return editor->emuContent().size() >= 2; }, std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(spinUntil([&] { return editor->emulationPage().emus().content().size() >= 2; },
+                          std::chrono::milliseconds(3000)));
     spinUntil([&] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(editor->titleText(), QString::fromUtf8("这个键不能设置到键盘上。"));
     click(*editor, {300, 240});
-    EXPECT_EQ(editor->emuContent().items(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(editor->emulationPage().emus().content().items(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(KeyCaptureOnX, SingleKeyCaptureGoesOnAfterTheNoticeOfAKeyTheKeyboardCannotSend) {
@@ -367,14 +374,16 @@ TEST_F(KeyCaptureOnX, SingleKeyCaptureGoesOnAfterTheNoticeOfAKeyTheKeyboardCanno
     click(*editor, pointOf(km::kRecordSingle));
     ASSERT_EQ(editor->capture(), Capture::Single);
     other.tap(XClient::A);
-    ASSERT_TRUE(spinUntil([&] { return editor->singleCode() == 'A'; }, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(
+        spinUntil([&] { return editor->singleComboPage().code() == 'A'; }, std::chrono::milliseconds(3000)));
     other.tap(XClient::VolumeMute);
     ASSERT_TRUE(spinUntil([&] { return !messages.empty(); }, std::chrono::milliseconds(3000)));
     EXPECT_EQ(messages[0], QString::fromUtf8("这个键不能设置到键盘上。"));
     EXPECT_EQ(editor->capture(), Capture::Single);
-    EXPECT_EQ(editor->singleCode(), 'A'); // the choice made before stays
+    EXPECT_EQ(editor->singleComboPage().code(), 'A'); // the choice made before stays
     other.tap(XClient::Z);
-    EXPECT_TRUE(spinUntil([&] { return editor->singleCode() == 'Z'; }, std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(
+        spinUntil([&] { return editor->singleComboPage().code() == 'Z'; }, std::chrono::milliseconds(3000)));
     click(*editor, {300, 240});
     EXPECT_EQ(editor->capture(), Capture::None);
 }
@@ -390,18 +399,36 @@ TEST_F(KeyCaptureOnX, RecordOnAnEmptyCatalogueRecordsIntoANewlyNamedEntry) {
     state.comboKeys[slot].append("X");
     open();
     click(*editor, pointOf(km::kDeleteEmu)); // the entry the key's emulation brought
-    ASSERT_TRUE(editor->emus().empty());
+    ASSERT_TRUE(editor->emulationPage().emus().catalogue().empty());
     struct Case {
         int tab; // 0: the page the editor is on
         std::vector<int> clicks;
-        const tovik::ViewList& (CLumarDialogKeyMapSettings::*catalogue)() const;
+        const tovik::ViewList& (*catalogue)(const CLumarDialogKeyMapSettings&);
         const char* name;
         std::size_t recorded;
     };
     const Case cases[] = {
-        {0, {km::kRecordEmu}, &CLumarDialogKeyMapSettings::emus, "模拟击键1", 1},
-        {90, {km::kComboRadio, km::kRecordCombo}, &CLumarDialogKeyMapSettings::combos, "组合键1", 1},
-        {91, {km::kRecordMacro}, &CLumarDialogKeyMapSettings::macros, "宏定义1", 3},
+        {0,
+         {km::kRecordEmu},
+         [](const CLumarDialogKeyMapSettings& e) -> const tovik::ViewList& {
+             return e.emulationPage().emus().catalogue();
+         },
+         "模拟击键1",
+         1},
+        {90,
+         {km::kComboRadio, km::kRecordCombo},
+         [](const CLumarDialogKeyMapSettings& e) -> const tovik::ViewList& {
+             return e.singleComboPage().combos().catalogue();
+         },
+         "组合键1",
+         1},
+        {91,
+         {km::kRecordMacro},
+         [](const CLumarDialogKeyMapSettings& e) -> const tovik::ViewList& {
+             return e.macroPage().macros().catalogue();
+         },
+         "宏定义1",
+         3},
     };
     for (const auto& c : cases) {
         if (c.tab) click(*editor, pointOf(c.tab));
@@ -409,9 +436,9 @@ TEST_F(KeyCaptureOnX, RecordOnAnEmptyCatalogueRecordsIntoANewlyNamedEntry) {
             click(*editor, pointOf(id));
         ASSERT_NE(editor->capture(), Capture::None) << c.name;
         other.tap(XClient::A);
-        const auto& catalogue = (editor.get()->*c.catalogue)();
-        EXPECT_TRUE(
-            spinUntil([&] { return editor->lastCode() == 'A' + 512; }, std::chrono::milliseconds(3000)))
+        const auto& catalogue = c.catalogue(*editor);
+        EXPECT_TRUE(spinUntil([&] { return editor->captureSession().lastCode() == 'A' + 512; },
+                              std::chrono::milliseconds(3000)))
             << c.name;
         click(*editor, {300, 240});
         ASSERT_EQ(catalogue.size(), 1u) << c.name;

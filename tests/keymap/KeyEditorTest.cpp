@@ -34,6 +34,7 @@ namespace km = tovik::layout::keymap;
 using tovik::AssignKind;
 using tovik::ViewList;
 using Capture = CLumarDialogKeyMapSettings::Capture;
+using Page = CLumarDialogKeyMapSettings::Page;
 
 namespace {
 
@@ -153,37 +154,37 @@ TEST_F(KeyEditor, OpensOnThePageOfTheSlotsKindWithItsChoice) {
     struct Case {
         AssignKind kind;
         int hw;
-        int page;
+        Page page;
         int chosenItem; // an item shown chosen, or 0
     };
     const Case cases[] = {
-        {AssignKind::Single, 43, 1, km::kSingleRadio},
-        {AssignKind::Multimedia, 111, 4, 402},
-        {AssignKind::Mouse, 134, 5, 510},
-        {AssignKind::Function, 151, 6, 601},
-        {AssignKind::Power, 76, 7, 702},
-        {AssignKind::NotSet, 0, 1, km::kSingleRadio},
-        {static_cast<AssignKind>(42), 5, 1, km::kSingleRadio},
+        {AssignKind::Single, 43, Page::SingleCombo, km::kSingleRadio},
+        {AssignKind::Multimedia, 111, Page::Multimedia, 402},
+        {AssignKind::Mouse, 134, Page::Mouse, 510},
+        {AssignKind::Function, 151, Page::Function, 601},
+        {AssignKind::Power, 76, Page::Power, 702},
+        {AssignKind::NotSet, 0, Page::SingleCombo, km::kSingleRadio},
+        {static_cast<AssignKind>(42), 5, Page::SingleCombo, km::kSingleRadio},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(tovik::keymap::pageNumber(c.page));
         const int s = slotOf(kKeyA, 0);
         state().modes[s] = static_cast<int32_t>(c.kind);
         state().hwCodes[s] = c.hw;
         open();
-        EXPECT_EQ(editor->page(), c.page);
+        EXPECT_EQ(editor->shownPage(), c.page);
         editor->grab(); // paints, which derives the chosen items
         EXPECT_TRUE(editor->control(c.chosenItem).selected);
         // Page 1 always shows what a Confirm there would store: single-key mode.
-        EXPECT_EQ(editor->singleMode(), 1);
+        EXPECT_TRUE(editor->singleComboPage().singleMode());
         EXPECT_TRUE(editor->control(km::kSingleRadio).selected);
     }
-    EXPECT_EQ(editor->singleCode(), -1); // a kind outside 1..8 chooses no key
+    EXPECT_EQ(editor->singleComboPage().code(), -1); // a kind outside 1..8 chooses no key
 }
 
 TEST_F(KeyEditor, OpensASingleKeyWithItsKeyCodeAndTheTitleNamesKeyAndLayer) {
     open();
-    EXPECT_EQ(editor->singleCode(), 65);
+    EXPECT_EQ(editor->singleComboPage().code(), 65);
     EXPECT_EQ(editor->titleText(), QString::fromUtf8("按键设置窗口 — A（顶层）"));
     editor.reset();
     state().currentKeyId = 3; // F2
@@ -225,16 +226,18 @@ TEST_F(KeyEditor, ListSlotsSelectTheirCatalogueEntryOrAddDefaultToTheCopyOnly) {
     state().modes[s] = static_cast<int32_t>(AssignKind::Macro);
     state().comboKeys[s] = steps;
     open();
-    EXPECT_EQ(editor->page(), 2);
-    EXPECT_EQ(editor->macros().size(), 2u); // found, nothing added
-    EXPECT_EQ(editor->macros().CursorPos, 1);
-    EXPECT_EQ(editor->macroSteps().items(), steps.items());
+    EXPECT_EQ(editor->shownPage(), Page::Macro);
+    EXPECT_EQ(editor->macroPage().macros().catalogue().size(), 2u); // found, nothing added
+    EXPECT_EQ(editor->macroPage().macros().catalogue().CursorPos, 1);
+    EXPECT_EQ(editor->macroPage().macros().content().items(), steps.items());
     editor.reset();
 
     state().comboKeys[s] = listOf({"B  ↓↓"});
     open();
-    ASSERT_EQ(editor->macros().size(), 3u);
-    EXPECT_EQ(editor->macros().itemText(editor->macros().CursorPos), "default");
+    ASSERT_EQ(editor->macroPage().macros().catalogue().size(), 3u);
+    EXPECT_EQ(
+        editor->macroPage().macros().catalogue().itemText(editor->macroPage().macros().catalogue().CursorPos),
+        "default");
     clickId(km::kCancel);
     EXPECT_EQ(editor->result(), QDialog::Rejected);
     EXPECT_EQ(state().predefinedMacros.size(), 2u);
@@ -248,8 +251,8 @@ TEST_F(KeyEditor, ListSlotsSelectTheirCatalogueEntryOrAddDefaultToTheCopyOnly) {
     state().modes[s] = static_cast<int32_t>(AssignKind::Emulation);
     state().comboKeys[s] = listOf({"A", "B"});
     open();
-    EXPECT_EQ(editor->page(), 3);
-    EXPECT_EQ(editor->emuContent().items(), state().comboKeys[s].items());
+    EXPECT_EQ(editor->shownPage(), Page::Emulation);
+    EXPECT_EQ(editor->emulationPage().emus().content().items(), state().comboKeys[s].items());
     clickId(km::kConfirm);
     EXPECT_EQ(state().predefinedEmus.itemText(0), "default");
     EXPECT_EQ(state().comboKeys[s].items(), (std::vector<std::string>{"A", "B"}));
@@ -318,7 +321,7 @@ TEST_F(KeyEditor, ChoicesSurvivePageSwitchesAndEveryCatalogueIsWritten) {
     clickId(93);
     clickId(94);
     EXPECT_TRUE(editor->control(503).selected);
-    EXPECT_EQ(editor->mouseCode(), 127);
+    EXPECT_EQ(editor->functionPage(Page::Mouse).code(), 127);
     clickId(90);
     clickId(km::kComboRadio);
     clickId(km::kDeleteCombo); // edits the combination catalogue
@@ -342,9 +345,9 @@ TEST_F(KeyEditor, DefaultChoosesTheKeysDefaultKeyAndKeepsEveryCatalogue) {
     open();
     clickId(91);
     clickId(km::kDefault);
-    EXPECT_EQ(editor->page(), 1);
-    EXPECT_EQ(editor->macros().size(), 2u);
-    EXPECT_EQ(editor->singleCode(), 65); // the A key's default
+    EXPECT_EQ(editor->shownPage(), Page::SingleCombo);
+    EXPECT_EQ(editor->macroPage().macros().catalogue().size(), 2u);
+    EXPECT_EQ(editor->singleComboPage().code(), 65); // the A key's default
     clickId(km::kConfirm);
     EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Single));
     EXPECT_EQ(state().hwCodes[s], 43);
@@ -385,7 +388,7 @@ TEST_F(KeyEditor, CancelCloseEscapeAndEnterNeverWrite) {
     open();
     changeSomething();
     QTest::keyClick(editor.get(), Qt::Key_Return);
-    QTest::keyClick(editor->countEdit(), Qt::Key_Return);
+    QTest::keyClick(editor->childWidgets().count, Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible()); // an accidental Enter keeps the edits
     QTest::keyClick(editor.get(), Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
@@ -433,12 +436,12 @@ TEST_F(KeyEditor, SingleKeyCaptureChoosesTheLastKeyPressed) {
     EXPECT_TRUE(editor->control(km::kStopSingleLabel).textVisible);
     tap(kVkA);
     press(kVkA);
-    EXPECT_EQ(editor->singleCode(), 65);
+    EXPECT_EQ(editor->singleComboPage().code(), 65);
     press(kVkB);
     press(kVkB); // a repeat
-    EXPECT_EQ(editor->singleCode(), 66);
+    EXPECT_EQ(editor->singleComboPage().code(), 66);
     key(13, false, true); // keypad Enter
-    EXPECT_EQ(editor->singleCode(), 269);
+    EXPECT_EQ(editor->singleComboPage().code(), 269);
     EXPECT_TRUE(messages.empty());
     // Any click stops the capture; the chosen key stays.
     click(*editor, {300, 240});
@@ -447,7 +450,7 @@ TEST_F(KeyEditor, SingleKeyCaptureChoosesTheLastKeyPressed) {
     EXPECT_EQ(releases, 1);
     EXPECT_TRUE(editor->control(km::kRecordSingleLabel).textVisible);
     press(kVkA); // after the stop nothing is recorded
-    EXPECT_EQ(editor->singleCode(), 269);
+    EXPECT_EQ(editor->singleComboPage().code(), 269);
     clickId(km::kConfirm);
     EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], static_cast<int32_t>(AssignKind::Single));
     EXPECT_EQ(state().hwCodes[slotOf(kKeyA, 0)], 107);
@@ -465,13 +468,13 @@ TEST_F(KeyEditor, AKeyWithoutKeyboardCodeIsRefusedWithANoticeAndTheCaptureGoesOn
     press(0x5F); // Sleep: no code on the keyboard
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QString::fromUtf8("这个键不能设置到键盘上。"));
-    EXPECT_FALSE(grabbedDuringNotice);   // the notice is never shown under the grab
-    EXPECT_EQ(editor->singleCode(), 66); // the choice made before stays
+    EXPECT_FALSE(grabbedDuringNotice);               // the notice is never shown under the grab
+    EXPECT_EQ(editor->singleComboPage().code(), 66); // the choice made before stays
     EXPECT_EQ(editor->capture(), Capture::Single);
     EXPECT_TRUE(IsHookInstalled());
     EXPECT_EQ(grabs, 2);
     tap(0x43);
-    EXPECT_EQ(editor->singleCode(), 67);
+    EXPECT_EQ(editor->singleComboPage().code(), 67);
     clickId(km::kConfirm);
     EXPECT_EQ(state().hwCodes[slotOf(kKeyA, 0)], state().codeToHw[67]);
 
@@ -492,22 +495,23 @@ TEST_F(KeyEditor, CombinationCaptureRecordsUpToSixKeysIntoTheSelectedEntry) {
     state().predefinedCombos = catalogueOf(5, {"first", "second"}, listOf({"X"}));
     open();
     clickId(km::kComboRadio);
-    EXPECT_EQ(editor->singleMode(), 0);
+    EXPECT_FALSE(editor->singleComboPage().singleMode());
     clickId(km::kRecordCombo);
     ASSERT_EQ(editor->capture(), Capture::Combo);
-    EXPECT_TRUE(editor->comboContent().empty()); // recording replaces the keys
+    EXPECT_TRUE(editor->singleComboPage().combos().content().empty()); // recording replaces the keys
     tap(kVkA);
     tap(kVkB);
     tap(kVkA);
     press(kVkA); // released and pressed again counts; pressed twice in a row does not
     press(kVkA);
-    EXPECT_EQ(editor->comboContent().items(), (std::vector<std::string>{"A", "B", "A", "A"}));
+    EXPECT_EQ(editor->singleComboPage().combos().content().items(),
+              (std::vector<std::string>{"A", "B", "A", "A"}));
     editor->grab();
-    EXPECT_EQ(editor->keysBox()->toPlainText(), QStringLiteral("A + B + A + A"));
+    EXPECT_EQ(editor->childWidgets().keysBox->toPlainText(), QStringLiteral("A + B + A + A"));
     for (int vk : {0x43, 0x44, 0x45})
         tap(vk);
-    EXPECT_EQ(editor->comboContent().size(), 6u); // the seventh key is dropped
-    clickId(km::kConfirm);                        // stops the capture, then confirms
+    EXPECT_EQ(editor->singleComboPage().combos().content().size(), 6u); // the seventh key is dropped
+    clickId(km::kConfirm);                                              // stops the capture, then confirms
     const int s = slotOf(kKeyA, 0);
     EXPECT_EQ(state().modes[s], static_cast<int32_t>(AssignKind::Combo));
     EXPECT_EQ(state().comboKeys[s].items(), (std::vector<std::string>{"A", "B", "A", "A", "C", "D"}));
@@ -537,7 +541,7 @@ TEST_F(KeyEditor, SixLongKeyNamesShowWhollyInTheCombinationBoxInBothLanguages) {
         state().comboKeys[s] = combo;
         open();
         editor->grab();
-        QPlainTextEdit* box = editor->keysBox();
+        QPlainTextEdit* box = editor->childWidgets().keysBox;
         EXPECT_FALSE(box->verticalScrollBar()->isVisible()) << language;
         EXPECT_FALSE(box->horizontalScrollBar()->isVisible()) << language;
         // Every line of the text lies inside the box.
@@ -554,12 +558,12 @@ TEST_F(KeyEditor, SixLongKeyNamesShowWhollyInTheCombinationBoxInBothLanguages) {
 TEST_F(KeyEditor, RadiosAndButtonsFollowTheMode) {
     open();
     clickId(km::kSingleRadio); // already on: switches to combinations
-    EXPECT_EQ(editor->singleMode(), 0);
+    EXPECT_FALSE(editor->singleComboPage().singleMode());
     EXPECT_TRUE(editor->control(km::kComboCaption).selected);
     clickId(km::kComboRadio);
-    EXPECT_EQ(editor->singleMode(), 1);
+    EXPECT_TRUE(editor->singleComboPage().singleMode());
     clickId(km::kNewCombo); // single-key mode: nothing
-    EXPECT_TRUE(editor->combos().empty());
+    EXPECT_TRUE(editor->singleComboPage().combos().catalogue().empty());
     clickId(km::kConfirm);
     EXPECT_TRUE(state().predefinedCombos.empty());
     EXPECT_EQ(state().modes[slotOf(kKeyA, 0)], static_cast<int32_t>(AssignKind::Single));
@@ -581,7 +585,7 @@ TEST_F(KeyEditor, ClicksDuringACaptureOnlyStopItExceptConfirmAndCancelOnPage1) {
     clickId(km::kRecordSingle);
     clickId(93); // a tab: stops the capture, shows nothing else
     EXPECT_EQ(editor->capture(), Capture::None);
-    EXPECT_EQ(editor->page(), 1);
+    EXPECT_EQ(editor->shownPage(), Page::SingleCombo);
     clickId(km::kRecordSingle);
     clickId(km::kCancel);
     EXPECT_EQ(editor->result(), QDialog::Rejected);
@@ -669,8 +673,10 @@ TEST_F(KeyEditor, AHeldKeysRepeatsDoNotRestartTheClock) {
     clock += std::chrono::milliseconds(31);
     key(kVkA, true);
     click(*editor, {300, 240});
-    EXPECT_EQ(editor->macroSteps().items(), (std::vector<std::string>{"A  ↓↓", "[181 ms]", "A  ↑↑"}));
-    EXPECT_EQ(editor->macros().childAt(0).items(), editor->macroSteps().items());
+    EXPECT_EQ(editor->macroPage().macros().content().items(),
+              (std::vector<std::string>{"A  ↓↓", "[181 ms]", "A  ↑↑"}));
+    EXPECT_EQ(editor->macroPage().macros().catalogue().childAt(0).items(),
+              editor->macroPage().macros().content().items());
 }
 
 // ---- Lists ------------------------------------------------------------------------------------------
@@ -684,19 +690,20 @@ TEST_F(KeyEditor, NewProposesTheFirstFreeNameAndTheRenameBoxCommits) {
         open();
         clickId(91);
         clickId(km::kNewMacro);
-        ASSERT_TRUE(editor->renaming());
-        EXPECT_TRUE(editor->renameEdit()->isVisible());
+        ASSERT_TRUE(editor->rename().isOpen());
+        EXPECT_TRUE(editor->childWidgets().rename->isVisible());
         // Orange text on the dark field, as every edit of the editor.
-        for (QWidget* edit :
-             {static_cast<QWidget*>(editor->renameEdit()), static_cast<QWidget*>(editor->countEdit()),
-              static_cast<QWidget*>(editor->keysBox())}) {
+        for (QWidget* edit : {static_cast<QWidget*>(editor->childWidgets().rename),
+                              static_cast<QWidget*>(editor->childWidgets().count),
+                              static_cast<QWidget*>(editor->childWidgets().keysBox)}) {
             EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), QColor(255, 111, 0));
             EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(45, 45, 45));
         }
-        EXPECT_EQ(editor->renameEdit()->geometry(), editor->control(221 + 3).qrect());
-        EXPECT_EQ(editor->macros().itemText(3), ""); // named only when the box commits
+        EXPECT_EQ(editor->childWidgets().rename->geometry(), editor->control(221 + 3).qrect());
+        EXPECT_EQ(editor->macroPage().macros().catalogue().itemText(3),
+                  ""); // named only when the box commits
         const QString expected = QString::fromUtf8(state().language == "en-US" ? "New Macro 2" : "宏定义2");
-        EXPECT_EQ(editor->renameEdit()->text(), expected);
+        EXPECT_EQ(editor->childWidgets().rename->text(), expected);
         clickId(km::kConfirm); // commits the name, then confirms
         EXPECT_EQ(state().predefinedMacros.itemText(3), expected.toStdString());
     }
@@ -705,20 +712,20 @@ TEST_F(KeyEditor, NewProposesTheFirstFreeNameAndTheRenameBoxCommits) {
     clickId(91);
     clickId(221); // selects the first entry
     clickId(221); // the selected row opens the box on its name
-    ASSERT_TRUE(editor->renaming());
-    EXPECT_EQ(editor->renameEdit()->text(), QStringLiteral("New Macro 1"));
-    editor->renameEdit()->setText(QString());
-    QTest::keyClick(editor->renameEdit(), Qt::Key_Return);
-    EXPECT_FALSE(editor->renaming());
+    ASSERT_TRUE(editor->rename().isOpen());
+    EXPECT_EQ(editor->childWidgets().rename->text(), QStringLiteral("New Macro 1"));
+    editor->childWidgets().rename->setText(QString());
+    QTest::keyClick(editor->childWidgets().rename, Qt::Key_Return);
+    EXPECT_FALSE(editor->rename().isOpen());
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->macros().itemText(0), "");
+    EXPECT_EQ(editor->macroPage().macros().catalogue().itemText(0), "");
     clickId(222);
     clickId(222);
-    editor->renameEdit()->setText(QStringLiteral("New Macro 3"));
+    editor->childWidgets().rename->setText(QStringLiteral("New Macro 3"));
     QFocusEvent focusOut(QEvent::FocusOut);
-    QApplication::sendEvent(editor->renameEdit(), &focusOut);
-    EXPECT_FALSE(editor->renaming());
-    EXPECT_EQ(editor->macros().itemText(1), "New Macro 3");
+    QApplication::sendEvent(editor->childWidgets().rename, &focusOut);
+    EXPECT_FALSE(editor->rename().isOpen());
+    EXPECT_EQ(editor->macroPage().macros().catalogue().itemText(1), "New Macro 3");
 }
 
 TEST_F(KeyEditor, RowClicksSelectEntriesAndKeepTheirContent) {
@@ -728,19 +735,19 @@ TEST_F(KeyEditor, RowClicksSelectEntriesAndKeepTheirContent) {
     open();
     clickId(km::kComboRadio);
     clickId(121);
-    EXPECT_EQ(editor->comboContent().items(), std::vector<std::string>{"A"});
+    EXPECT_EQ(editor->singleComboPage().combos().content().items(), std::vector<std::string>{"A"});
     clickId(123); // beyond the last entry: nothing
-    EXPECT_EQ(editor->combos().CursorPos, 0);
+    EXPECT_EQ(editor->singleComboPage().combos().catalogue().CursorPos, 0);
     clickId(122);
-    EXPECT_EQ(editor->combos().CursorPos, 1);
+    EXPECT_EQ(editor->singleComboPage().combos().catalogue().CursorPos, 1);
     editor->grab();
-    EXPECT_EQ(editor->keysBox()->toPlainText(), QStringLiteral("B + C"));
+    EXPECT_EQ(editor->childWidgets().keysBox->toPlainText(), QStringLiteral("B + C"));
     EXPECT_TRUE(editor->control(122).selected);
     EXPECT_FALSE(editor->control(121).selected);
     clickId(km::kDeleteCombo);
-    EXPECT_EQ(editor->combos().size(), 1u);
-    EXPECT_EQ(editor->comboContent().items(), std::vector<std::string>{"A"});
-    EXPECT_EQ(editor->catalogueBar()->maximum(), 1 + 5 - 1);
+    EXPECT_EQ(editor->singleComboPage().combos().catalogue().size(), 1u);
+    EXPECT_EQ(editor->singleComboPage().combos().content().items(), std::vector<std::string>{"A"});
+    EXPECT_EQ(editor->childWidgets().catalogueBar->maximum(), 1 + 5 - 1);
 }
 
 TEST_F(KeyEditor, ScrollingTheCatalogueMovesTheSelectionAndShowsTheEntrysContent) {
@@ -754,7 +761,7 @@ TEST_F(KeyEditor, ScrollingTheCatalogueMovesTheSelectionAndShowsTheEntrysContent
     state().predefinedMacros = catalogue;
     open();
     clickId(91);
-    CSkinScrollBar* bar = editor->catalogueBar();
+    CSkinScrollBar* bar = editor->childWidgets().catalogueBar;
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 10 + 7 - 1);
     EXPECT_EQ(bar->page(), 7);
@@ -762,23 +769,25 @@ TEST_F(KeyEditor, ScrollingTheCatalogueMovesTheSelectionAndShowsTheEntrysContent
     const QPoint down = bar->partRect(CSkinScrollBar::LineDown).center();
     mousePress(*bar, down);
     mouseRelease(*bar, down);
-    EXPECT_EQ(editor->macros().ViewStartAt, 0);
-    EXPECT_EQ(editor->macros().CursorPos, 1);
-    EXPECT_EQ(editor->macroSteps().items(), std::vector<std::string>{"B  ↓↓"});
+    EXPECT_EQ(editor->macroPage().macros().catalogue().ViewStartAt, 0);
+    EXPECT_EQ(editor->macroPage().macros().catalogue().CursorPos, 1);
+    EXPECT_EQ(editor->macroPage().macros().content().items(), std::vector<std::string>{"B  ↓↓"});
     // Dragging the thumb to an entry outside the view puts it on the top row.
     MessageEvent track(WM_VSCROLL, (uintptr_t{8} << 16) | CSkinScrollBar::ThumbTrack,
                        reinterpret_cast<intptr_t>(bar));
     QApplication::sendEvent(editor.get(), &track);
     EXPECT_EQ(bar->position(), 8);
-    EXPECT_EQ(editor->macros().ViewStartAt, 8);
-    EXPECT_EQ(editor->macros().CursorPos, 0);
+    EXPECT_EQ(editor->macroPage().macros().catalogue().ViewStartAt, 8);
+    EXPECT_EQ(editor->macroPage().macros().catalogue().CursorPos, 0);
     editor->grab();
     EXPECT_EQ(editor->control(221).caption("zh-CN"), QStringLiteral("m8"));
     EXPECT_TRUE(editor->control(221).selected);
     // Positions beyond the last entry select the last one.
     MessageEvent pageDown(WM_VSCROLL, CSkinScrollBar::PageDown, reinterpret_cast<intptr_t>(bar));
     QApplication::sendEvent(editor.get(), &pageDown);
-    EXPECT_EQ(editor->macros().ViewStartAt + editor->macros().CursorPos, 9);
+    EXPECT_EQ(editor->macroPage().macros().catalogue().ViewStartAt +
+                  editor->macroPage().macros().catalogue().CursorPos,
+              9);
 }
 
 // ---- Painting ---------------------------------------------------------------------------------------
@@ -916,7 +925,7 @@ protected:
         open();
         clickId(91);
         clickId(221);
-        ASSERT_EQ(editor->page(), 2);
+        ASSERT_EQ(editor->shownPage(), Page::Macro);
         editor->grab(); // painting sets the boxes from the macro
     }
     void record() {
@@ -925,15 +934,15 @@ protected:
     }
     void stop() { click(*editor, {300, 240}); }
     void wait(int ms) { clock += std::chrono::milliseconds(ms); }
-    const std::vector<std::string>& steps() const { return editor->macroSteps().items(); }
+    const std::vector<std::string>& steps() const { return editor->macroPage().macros().content().items(); }
     // What the catalogue entry holds must follow every edit.
-    void expectStored() { EXPECT_EQ(editor->macros().childAt(0).items(), steps()); }
+    void expectStored() { EXPECT_EQ(editor->macroPage().macros().catalogue().childAt(0).items(), steps()); }
 
     // Opens the step menu over the row and chooses the item by its path of texts.
     void choose(int row, const std::vector<QString>& path) {
         const QPoint at = centre(tovik::layout::keymap::rowRect(tovik::layout::keymap::panes()[3], row));
         mouseRelease(*editor, at, Qt::RightButton);
-        QMenu* menu = editor->stepMenu();
+        QMenu* menu = editor->macroPage().stepMenu();
         ASSERT_NE(menu, nullptr) << "no menu over row " << row;
         for (const QString& text : path) {
             QAction* found = nullptr;
@@ -947,7 +956,7 @@ protected:
                 found->trigger();
             }
         }
-        editor->stepMenu()->close();
+        editor->macroPage().stepMenu()->close();
         QCoreApplication::processEvents();
     }
     std::string left() const { return state().labelForHwCode(130); }
@@ -1013,7 +1022,7 @@ TEST_F(MacroPage, CaptureStopsAddingAtTheLimits) {
             tap(kVkA + i % 2);
         stop();
         EXPECT_EQ(steps().size(), limit);
-        EXPECT_EQ(editor->contentBar()->maximum(), static_cast<int>(limit) + 7 - 1);
+        EXPECT_EQ(editor->childWidgets().contentBar->maximum(), static_cast<int>(limit) + 7 - 1);
         expectStored();
     }
 }
@@ -1024,19 +1033,21 @@ TEST_F(MacroPage, SwitchingDelayModesDropsOrInsertsTheFixedInterval) {
     EXPECT_EQ(steps().size(), 5u);
     clickId(km::kAutoDelay);
     EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", "A  ↑↑", "B  ↓↓"}));
-    EXPECT_TRUE(editor->intervalEdit()->isEnabled());
-    typeInto(editor->intervalEdit(), "250");
+    EXPECT_TRUE(editor->childWidgets().interval->isEnabled());
+    typeInto(editor->childWidgets().interval, "250");
     clickId(km::kRecordDelay);
     EXPECT_EQ(steps(), (std::vector<std::string>{"A  ↓↓", "[250 ms]", "A  ↑↑", "[250 ms]", "B  ↓↓"}));
-    EXPECT_FALSE(editor->intervalEdit()->isEnabled());
-    EXPECT_FALSE(editor->macroSteps().IsAutoInterval);
+    EXPECT_FALSE(editor->childWidgets().interval->isEnabled());
+    EXPECT_FALSE(editor->macroPage().macros().content().IsAutoInterval);
     expectStored();
 }
 
 TEST_F(MacroPage, CountAndIntervalBoxesCorrectWhatIsTyped) {
     openOn({"A  ↓↓"}, true);
-    EXPECT_EQ(editor->countEdit()->text(), QString::number(editor->macroSteps().Cycles));
-    EXPECT_EQ(editor->intervalEdit()->text(), QString::number(editor->macroSteps().Delay));
+    EXPECT_EQ(editor->childWidgets().count->text(),
+              QString::number(editor->macroPage().macros().content().Cycles));
+    EXPECT_EQ(editor->childWidgets().interval->text(),
+              QString::number(editor->macroPage().macros().content().Delay));
     struct Case {
         QLineEdit* box;
         const char* typed;
@@ -1045,37 +1056,37 @@ TEST_F(MacroPage, CountAndIntervalBoxesCorrectWhatIsTyped) {
         int32_t value;
     };
     const Case cases[] = {
-        {editor->countEdit(), "300", "255", &ViewList::Cycles, 255},
+        {editor->childWidgets().count, "300", "255", &ViewList::Cycles, 255},
         // below the limit: left as typed until the box is left, the limit counts meanwhile
-        {editor->countEdit(), "0", "0", &ViewList::Cycles, 1},
-        {editor->countEdit(), "", "", &ViewList::Cycles, 1},
-        {editor->countEdit(), "17", "17", &ViewList::Cycles, 17},
-        {editor->intervalEdit(), "70000", "60000", &ViewList::Delay, 60000},
-        {editor->intervalEdit(), "1234", "1234", &ViewList::Delay, 1234},
+        {editor->childWidgets().count, "0", "0", &ViewList::Cycles, 1},
+        {editor->childWidgets().count, "", "", &ViewList::Cycles, 1},
+        {editor->childWidgets().count, "17", "17", &ViewList::Cycles, 17},
+        {editor->childWidgets().interval, "70000", "60000", &ViewList::Delay, 60000},
+        {editor->childWidgets().interval, "1234", "1234", &ViewList::Delay, 1234},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.box->isEnabled()) << c.typed << " " << c.box->text().toStdString();
         typeInto(c.box, QString::fromUtf8(c.typed));
         EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown)) << c.typed;
-        EXPECT_EQ(editor->macroSteps().*c.field, c.value) << c.typed;
-        EXPECT_EQ(editor->macros().childAt(0).*c.field, c.value) << c.typed;
+        EXPECT_EQ(editor->macroPage().macros().content().*c.field, c.value) << c.typed;
+        EXPECT_EQ(editor->macroPage().macros().catalogue().childAt(0).*c.field, c.value) << c.typed;
     }
     // Clearing the box and typing gives what was typed; leaving the box empty puts the limit back.
-    QLineEdit* count = editor->countEdit();
+    QLineEdit* count = editor->childWidgets().count;
     typeInto(count, "");
     QTest::keyClicks(count, "12");
     EXPECT_EQ(count->text(), QStringLiteral("12"));
-    EXPECT_EQ(editor->macroSteps().Cycles, 12);
-    for (auto [box, settled] : {std::pair{count, "1"}, std::pair{editor->intervalEdit(), "0"}}) {
+    EXPECT_EQ(editor->macroPage().macros().content().Cycles, 12);
+    for (auto [box, settled] : {std::pair{count, "1"}, std::pair{editor->childWidgets().interval, "0"}}) {
         typeInto(box, "");
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(box, &out);
         EXPECT_EQ(box->text(), QString::fromUtf8(settled));
     }
     clickId(km::kPlayHeld);
-    EXPECT_EQ(editor->macroSteps().PlayMode, 1);
-    EXPECT_FALSE(editor->countEdit()->isEnabled());
-    EXPECT_EQ(editor->macros().childAt(0).PlayMode, 1);
+    EXPECT_EQ(editor->macroPage().macros().content().PlayMode, 1);
+    EXPECT_FALSE(editor->childWidgets().count->isEnabled());
+    EXPECT_EQ(editor->macroPage().macros().catalogue().childAt(0).PlayMode, 1);
 }
 
 TEST_F(MacroPage, ASelectedDelayStepIsEditedInPlace) {
@@ -1084,20 +1095,20 @@ TEST_F(MacroPage, ASelectedDelayStepIsEditedInPlace) {
          {std::pair{"70000", "[65535 ms]"}, std::pair{"x", "[0 ms]"}, std::pair{"45", "[45 ms]"}}) {
         clickId(242); // selects
         clickId(242); // opens the box on the number
-        ASSERT_TRUE(editor->renameEdit()->isVisible());
-        editor->renameEdit()->setText(QString::fromUtf8(typed));
-        QTest::keyClick(editor->renameEdit(), Qt::Key_Return);
-        EXPECT_EQ(editor->macroSteps().itemText(1), stored);
+        ASSERT_TRUE(editor->childWidgets().rename->isVisible());
+        editor->childWidgets().rename->setText(QString::fromUtf8(typed));
+        QTest::keyClick(editor->childWidgets().rename, Qt::Key_Return);
+        EXPECT_EQ(editor->macroPage().macros().content().itemText(1), stored);
         expectStored();
         clickId(241); // move the selection away for the next round
     }
     clickId(242);
     clickId(242);
-    EXPECT_EQ(editor->renameEdit()->text(), QStringLiteral("45"));
-    QTest::keyClick(editor->renameEdit(), Qt::Key_Return);
+    EXPECT_EQ(editor->childWidgets().rename->text(), QStringLiteral("45"));
+    QTest::keyClick(editor->childWidgets().rename, Qt::Key_Return);
     clickId(243);
     clickId(243); // a selected key step opens nothing
-    EXPECT_FALSE(editor->renameEdit()->isVisible());
+    EXPECT_FALSE(editor->childWidgets().rename->isVisible());
 }
 
 TEST_F(MacroPage, MenuInsertionsKeepStepsAndDelaysAlternating) {
@@ -1138,7 +1149,7 @@ TEST_F(MacroPage, MenuInsertionsKeepStepsAndDelaysAlternating) {
         openOn(start, c.autoInterval);
         choose(c.row, c.path);
         EXPECT_EQ(steps(), c.expected(left(), wheelDown())) << c.row;
-        EXPECT_EQ(editor->contentBar()->maximum(), static_cast<int>(steps().size()) + 7 - 1);
+        EXPECT_EQ(editor->childWidgets().contentBar->maximum(), static_cast<int>(steps().size()) + 7 - 1);
         expectStored();
     }
     openOn({"A  ↓↓", "A  ↑↑"}, true);
@@ -1187,7 +1198,7 @@ TEST_F(MacroPage, DeleteRemovesTheStepUnderThePointerAndItsOwnDelay) {
         clickId(241 + c.selected);
         choose(c.row, {"删除"});
         EXPECT_EQ(steps(), c.expected) << c.row;
-        EXPECT_EQ(editor->contentBar()->maximum(), static_cast<int>(steps().size()) + 7 - 1);
+        EXPECT_EQ(editor->childWidgets().contentBar->maximum(), static_cast<int>(steps().size()) + 7 - 1);
         expectStored();
     }
     openOn({"A  ↓↓"});
@@ -1205,7 +1216,7 @@ TEST_F(MacroPage, ADelayModeSwitchThatWouldPassTheStepLimitIsRefused) {
         openOn(keySteps, true);
         clickId(km::kRecordDelay);
         EXPECT_EQ(steps(), keySteps); // the macro stays as it was
-        EXPECT_TRUE(editor->macroSteps().IsAutoInterval);
+        EXPECT_TRUE(editor->macroPage().macros().content().IsAutoInterval);
         editor->grab();
         EXPECT_TRUE(editor->control(km::kAutoDelay).selected);
         ASSERT_EQ(messages.size(), 1u);
@@ -1230,19 +1241,19 @@ TEST_F(MacroPage, EscapeInTheRenameBoxOrTheDelayEditGivesUpOnlyThatEdit) {
     for (int row : {221, 242}) {
         // The first click selects where needed, the next opens the box.
         clickId(row);
-        if (!editor->renaming()) clickId(row);
-        ASSERT_TRUE(editor->renaming()) << row;
-        editor->renameEdit()->setText(QStringLiteral("99"));
-        QTest::keyClick(editor->renameEdit(), Qt::Key_Escape);
+        if (!editor->rename().isOpen()) clickId(row);
+        ASSERT_TRUE(editor->rename().isOpen()) << row;
+        editor->childWidgets().rename->setText(QStringLiteral("99"));
+        QTest::keyClick(editor->childWidgets().rename, Qt::Key_Escape);
         EXPECT_TRUE(editor->isVisible()) << row;
-        EXPECT_FALSE(editor->renaming());
-        EXPECT_FALSE(editor->renameEdit()->isVisible());
+        EXPECT_FALSE(editor->rename().isOpen());
+        EXPECT_FALSE(editor->childWidgets().rename->isVisible());
     }
-    EXPECT_EQ(editor->macros().itemText(0), "m");
+    EXPECT_EQ(editor->macroPage().macros().catalogue().itemText(0), "m");
     EXPECT_EQ(steps()[1], "[5 ms]");
     clickId(221); // the box is not committed later either
     clickId(km::kPlayHeld);
-    EXPECT_EQ(editor->macros().itemText(0), "m");
+    EXPECT_EQ(editor->macroPage().macros().catalogue().itemText(0), "m");
     QTest::keyClick(editor.get(), Qt::Key_Escape); // outside the box Escape still closes
     EXPECT_FALSE(editor->isVisible());
 }
@@ -1280,13 +1291,13 @@ TEST_F(MacroPage, NoMenuBelowTheStepsOrInAnotherLanguage) {
     openOn({"A  ↓↓"});
     const auto& pane = tovik::layout::keymap::panes()[3];
     mouseRelease(*editor, centre(tovik::layout::keymap::rowRect(pane, 1)), Qt::RightButton);
-    EXPECT_EQ(editor->stepMenu(), nullptr);
+    EXPECT_EQ(editor->macroPage().stepMenu(), nullptr);
     state().language = "de-DE";
     openOn({"A  ↓↓"});
     mouseRelease(*editor, centre(tovik::layout::keymap::rowRect(pane, 0)), Qt::RightButton);
-    ASSERT_NE(editor->stepMenu(), nullptr);
-    EXPECT_TRUE(editor->stepMenu()->actions().isEmpty());
-    editor->stepMenu()->close();
+    ASSERT_NE(editor->macroPage().stepMenu(), nullptr);
+    EXPECT_TRUE(editor->macroPage().stepMenu()->actions().isEmpty());
+    editor->macroPage().stepMenu()->close();
 }
 
 // ---- Emulation page ---------------------------------------------------------------------------------
@@ -1296,10 +1307,10 @@ TEST_F(KeyEditor, EmulationCaptureRecordsPressesOnlyUpToSixKeys) {
     state().modes[s] = static_cast<int32_t>(AssignKind::Emulation);
     state().comboKeys[s] = listOf({"X"});
     open();
-    ASSERT_EQ(editor->page(), 3);
+    ASSERT_EQ(editor->shownPage(), Page::Emulation);
     clickId(km::kRecordEmu);
     ASSERT_EQ(editor->capture(), Capture::Emu);
-    EXPECT_TRUE(editor->emuContent().empty());
+    EXPECT_TRUE(editor->emulationPage().emus().content().empty());
     key(kVkB, true); // held before: ignored
     press(kVkA);
     press(kVkA); // repeat
@@ -1307,9 +1318,11 @@ TEST_F(KeyEditor, EmulationCaptureRecordsPressesOnlyUpToSixKeys) {
     for (int vk : {kVkB, 0x43, 0x44, 0x45, 0x46, 0x47})
         tap(vk);
     click(*editor, {300, 240});
-    EXPECT_EQ(editor->emuContent().items(), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
-    EXPECT_EQ(editor->emus().childAt(0).items(), editor->emuContent().items());
-    typeInto(editor->countEdit(), "9000");
-    EXPECT_EQ(editor->countEdit()->text(), QStringLiteral("6000"));
-    EXPECT_EQ(editor->emuContent().Delay, 6000);
+    EXPECT_EQ(editor->emulationPage().emus().content().items(),
+              (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+    EXPECT_EQ(editor->emulationPage().emus().catalogue().childAt(0).items(),
+              editor->emulationPage().emus().content().items());
+    typeInto(editor->childWidgets().count, "9000");
+    EXPECT_EQ(editor->childWidgets().count->text(), QStringLiteral("6000"));
+    EXPECT_EQ(editor->emulationPage().emus().content().Delay, 6000);
 }
