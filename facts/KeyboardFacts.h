@@ -19,7 +19,9 @@ inline constexpr int32_t kSlotCount = 2 * (kKeyCount + 1);
 // The keyboard's key table: (Level * 84) + KeyId - 1, both layers, 168 slots.
 inline constexpr int32_t kKeyboardSlotCount = kKeyCount * kLayerCount;
 
-inline constexpr int32_t programSlot(int32_t keyId, int32_t level) { return 2 * keyId + level; }
+inline constexpr int32_t programSlot(int32_t keyId, int32_t level) {
+    return 2 * keyId + level;
+}
 
 // The interface languages, as stored in the settings and profiles.
 inline constexpr std::string_view kChinese = "zh-CN";
@@ -35,9 +37,11 @@ struct Words {
     }
 };
 
-// The layers by Level.
+// The layers by Level, as a caption ("Top layer") and inside a sentence ("on the top layer").
 inline constexpr std::array<Words, kLayerCount> kLayerWords{Words{"顶层", "Top layer"},
                                                             Words{"Fn层", "Fn layer"}};
+inline constexpr std::array<Words, kLayerCount> kLayerWordsInSentence{Words{"顶层", "top layer"},
+                                                                      Words{"Fn层", "Fn layer"}};
 
 // Rows the editor's catalogue lists show (and the lists they start with): combinations,
 // macros, emulations.
