@@ -82,8 +82,8 @@ public:
 };
 
 // Uses the virtual keyboard with an option string (its grammar is in the README, "The virtual keyboard"); the
-// empty string gives the defaults. False, with the previous selection kept and error set, for a bad string or
-// a state file that cannot be read.
+// empty string gives the defaults. False, with the previous selection kept and error set, for a bad string, a
+// state file that cannot be read, or a virtual keyboard in use whose unsaved memory cannot be saved.
 [[nodiscard]] TOVIKHWI_EXPORT bool SelectVirtualKeyboard(std::string_view options, std::string& error);
 // Goes back to the real keyboard through hidapi.
 TOVIKHWI_EXPORT void SelectHidapi();
