@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "device_ops/TransferWorker.h"
+#include "facts/KeyboardFacts.h"
 #include "skin/BacklightLayout.h"
 #include "skin/MessageBox.h"
 
@@ -62,8 +63,8 @@ void CLumarDialogBkLightSettings::fillControls() {
         c.id = bl::kFirstKeyId - 1 + keyIndex;
         c.tag = keyIndex;
         c.rect = rect;
-        c.setText("zh-CN", QString::fromUtf8(bl::keyName(keyIndex)));
-        c.setText("en-US", QString::fromUtf8(bl::keyName(keyIndex)));
+        for (const std::string_view language : tovik::kLanguages)
+            c.setText(std::string(language), QString::fromUtf8(bl::keyName(keyIndex)));
         ++keyIndex;
     }
 }

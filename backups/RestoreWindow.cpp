@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "facts/KeyboardFacts.h"
 #include "model/ConfigurationDiff.h"
 
 namespace {
@@ -82,7 +83,7 @@ RestoreWindow::RestoreWindow(const tovik::AppState& current, SkinResources& reso
 }
 
 QString RestoreWindow::text(const char* zh, const char* en) const {
-    return QString::fromUtf8(resources_.language() == "en-US" ? en : zh);
+    return QString::fromUtf8(resources_.language() == tovik::kEnglish ? en : zh);
 }
 
 void RestoreWindow::showDifferences(int row) {
@@ -102,10 +103,10 @@ void RestoreWindow::showDifferences(int row) {
     }
     restore_->setEnabled(true);
     const std::string language = resources_.language();
-    const bool chinese = language != "en-US";
+    const bool chinese = language != tovik::kEnglish;
     const auto lines = tovik::configurationDifferences(
         current_, *copy, chinese ? "当前配置" : "the current configuration", chinese ? "此副本" : "this copy",
-        language == "en-US" ? "en-US" : "zh-CN");
+        chinese ? tovik::kChinese : tovik::kEnglish);
     if (lines.empty()) {
         differences_->setPlainText(text("与当前配置相同。", "The same as the current configuration."));
         return;

@@ -166,7 +166,7 @@ bool waitForRestart(CLumarHWI& device) {
         // Unplugged and plugged in again, it is a new device to open.
         if (!device.DetectDevice()) continue;
         device.__closeDev();
-        device.__createDev();
+        (void)device.__createDev(); // a failed open shows in the next version request, which is retried
     }
     return true;
 }

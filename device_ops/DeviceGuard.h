@@ -12,7 +12,7 @@ public:
     enum class Start { Started, Busy, NoThread };
 
     // Takes the keyboard; false when it is held already.
-    static bool tryAcquire();
+    [[nodiscard]] static bool tryAcquire();
     // Gives the keyboard back.
     static void release();
     // Whether a worker holds the keyboard.
@@ -20,7 +20,7 @@ public:
 
     // Takes the keyboard and runs `work` on a worker thread that gives it back when `work` returns.
     // Busy (nothing started) while the keyboard is held; NoThread when no thread could be started.
-    static Start startWorker(std::function<void()> work);
+    [[nodiscard]] static Start startWorker(std::function<void()> work);
     // Waits for the worker started last. The program calls it before the device object goes away,
     // so no worker outlives what it uses.
     static void joinWorker();

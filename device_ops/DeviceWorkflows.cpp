@@ -39,6 +39,11 @@ AssignKind kindOfReadCode(int32_t hw) {
     return AssignKind::Single;
 }
 
+// The view rows a list read from the keyboard is given (kept in profiles exported after a read): a
+// combination's, and a macro's or an emulation's.
+constexpr int32_t kReadComboViewRows = 6;
+constexpr int32_t kReadListViewRows = 9;
+
 // A list read from the keyboard: starts from a fresh list and receives its items one by one.
 ViewList newList(int32_t sizeOfView) {
     ViewList list;
@@ -122,7 +127,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
             mode = static_cast<int32_t>(AssignKind::Mouse);
             state.hwCodes[slot] = kDoubleClickHwCode;
         } else if (const int32_t codes = count(kCount, kCodes, 1); codes > 0) {
-            ViewList list = newList(6);
+            ViewList list = newList(kReadComboViewRows);
             for (int32_t i = 0; i < codes; ++i)
                 list.append(state.labelForHwCode(at(kCodes + static_cast<std::size_t>(i))));
             mode = static_cast<int32_t>(AssignKind::Combo);
@@ -139,7 +144,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
             mode = static_cast<int32_t>(AssignKind::NotSet);
             break;
         }
-        ViewList list = newList(9);
+        ViewList list = newList(kReadListViewRows);
         list.Delay = at(kInterval);
         for (int32_t i = 0; i < n; ++i)
             list.append(state.labelForHwCode(at(kCodes + static_cast<std::size_t>(i))));
@@ -155,7 +160,7 @@ void storeKeyArray(AppState& state, int32_t slot, std::span<const int32_t> d) {
             mode = static_cast<int32_t>(AssignKind::NotSet);
             break;
         }
-        ViewList list = newList(9);
+        ViewList list = newList(kReadListViewRows);
         list.PlayMode = at(kPlayMode);
         list.Cycles = at(kCycles);
         list.IsAutoInterval = !stepDelays;

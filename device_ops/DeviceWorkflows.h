@@ -17,13 +17,13 @@ namespace tovik {
 
 // Empties the library's key table, passes every assigned slot (top layer keys 1..84, then
 // the Fn layer) and writes the whole table to the keyboard.
-bool writeKeyboardKeys(AppState& state, TovikWindow* window);
+[[nodiscard]] bool writeKeyboardKeys(AppState& state, TovikWindow* window);
 // Reads the key table from the keyboard and stores every slot of both layers.
-bool readKeyboardKeys(AppState& state, TovikWindow* window);
+[[nodiscard]] bool readKeyboardKeys(AppState& state, TovikWindow* window);
 // Sends the colours of areas 1..84.
-bool writeKeyboardLight(AppState& state);
+[[nodiscard]] bool writeKeyboardLight(AppState& state);
 // Reads the colours into areas 1..84; area 0 is never changed.
-bool readKeyboardLight(AppState& state);
+[[nodiscard]] bool readKeyboardLight(AppState& state);
 
 // The array a slot is passed as, or nothing for a slot that is not sent (NotSet, or a list
 // too long for the keyboard's array format).

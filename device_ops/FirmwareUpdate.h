@@ -26,15 +26,15 @@ struct FirmwareUpdate {
 
 // The whole firmware file as text; nothing, with `error` set, when it is no regular file, is too
 // large or cannot be read.
-std::optional<std::string> readFirmwareFile(const std::string& path, std::string& error);
+[[nodiscard]] std::optional<std::string> readFirmwareFile(const std::string& path, std::string& error);
 
 // Reads and checks the whole firmware file without the keyboard: what updateFirmware would refuse
 // before sending anything (CannotOpen, Failed with the text's error, or NoMemory); nothing when the
 // file can be downloaded. Run it before anything touches the keyboard for a download.
-std::optional<FirmwareUpdate> firmwareFileRefusal(const std::string& path);
+[[nodiscard]] std::optional<FirmwareUpdate> firmwareFileRefusal(const std::string& path);
 
 // Reads the firmware file and downloads it to the keyboard, posting progress to `window` (up to
 // kProgressFullScale). Nothing is sent when the file cannot be read or the library refuses its text.
-FirmwareUpdate updateFirmware(CLumarHWI& device, const std::string& path, TovikWindow* window);
+[[nodiscard]] FirmwareUpdate updateFirmware(CLumarHWI& device, const std::string& path, TovikWindow* window);
 
 } // namespace tovik

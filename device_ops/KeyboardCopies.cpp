@@ -103,7 +103,7 @@ std::string_view copyReasonName(CopyReason reason) {
 }
 
 std::string_view copyReasonText(CopyReason reason, std::string_view language) {
-    return language == "zh-CN" ? wordsOf(reason).chinese : wordsOf(reason).english;
+    return language == kChinese ? wordsOf(reason).chinese : wordsOf(reason).english;
 }
 
 fs::path KeyboardCopies::defaultFolder() {

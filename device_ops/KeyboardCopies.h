@@ -22,7 +22,7 @@ enum class CopyReason { BeforeFirstWrite, KeyWrite, LightWrite, Read, LightRead,
 
 // The reason as the file name carries it: "key-write".
 std::string_view copyReasonName(CopyReason reason);
-// The reason in words: "after a key write"; Chinese for "zh-CN".
+// The reason in words: "after a key write"; Chinese for kChinese, English for any other language.
 std::string_view copyReasonText(CopyReason reason, std::string_view language);
 
 struct KeyboardCopy {
@@ -49,9 +49,9 @@ public:
     std::vector<int32_t> types() const;
 
     // Replaces the configuration of `state` (catalogues, backlight, key slots) by the copy's.
-    ProfileResult load(const KeyboardCopy& copy, AppState& state) const;
+    [[nodiscard]] ProfileResult load(const KeyboardCopy& copy, AppState& state) const;
     // The newest copy that can be read, loaded into `state`; nothing (state unchanged) when there is none.
-    std::optional<KeyboardCopy> loadLatest(int32_t type, AppState& state) const;
+    [[nodiscard]] std::optional<KeyboardCopy> loadLatest(int32_t type, AppState& state) const;
 
     struct Saved {
         bool ok = false;
@@ -61,8 +61,9 @@ public:
     };
     // Keeps the configuration of `held` as the newest copy of the type, written through a temporary file
     // and a rename, and removes the copies past the newest kKept.
-    Saved save(const AppState& held, int32_t type, CopyReason reason,
-               std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
+    [[nodiscard]] Saved
+    save(const AppState& held, int32_t type, CopyReason reason,
+         std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) const;
 
 private:
     std::filesystem::path folder_;

@@ -51,8 +51,9 @@ bool isTransferMode(TransferMode mode);
 // write checks every key first; when one is refused, `refusal` (if given) receives which and why.
 // With `copies`, a write first keeps what a keyboard without a copy holds, and a transfer that ran to
 // its end keeps what the keyboard now holds (TransferCopies.h); neither changes the step answered.
-TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window, const TransferWaits& waits,
-                         KeyRefusal* refusal = nullptr, TransferCopies* copies = nullptr);
+[[nodiscard]] TransferStep runTransfer(TransferMode mode, AppState& job, TovikWindow& window,
+                                       const TransferWaits& waits, KeyRefusal* refusal = nullptr,
+                                       TransferCopies* copies = nullptr);
 
 // The progress window's worker: runTransfer on `job`, a copy of the configuration that only this
 // worker touches, then WM_TRANSFER_DONE to `window`. `copies` is filled in before that post.

@@ -37,9 +37,11 @@ struct Words {
     }
 };
 
-// The layers by Level.
+// The layers by Level, as a caption ("Top layer") and inside a sentence ("on the top layer").
 inline constexpr std::array<Words, kLayerCount> kLayerWords{Words{"顶层", "Top layer"},
                                                             Words{"Fn层", "Fn layer"}};
+inline constexpr std::array<Words, kLayerCount> kLayerWordsInSentence{Words{"顶层", "top layer"},
+                                                                      Words{"Fn层", "Fn layer"}};
 
 // Rows the editor's catalogue lists show (and the lists they start with): combinations,
 // macros, emulations.

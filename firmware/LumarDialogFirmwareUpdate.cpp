@@ -14,6 +14,7 @@
 #include "device_ops/DeviceGuard.h"
 #include "device_ops/FirmwareUpdate.h"
 #include "device_ops/KeyboardCopies.h"
+#include "facts/KeyboardFacts.h"
 #include "skin/FirmwareLayout.h"
 #include "skin/MessageBox.h"
 #include "skin/TransferEnd.h"
@@ -130,7 +131,7 @@ void CLumarDialogFirmwareUpdate::fillControls() {
     for (const auto& row : fw::controls()) {
         CSkinControl& c = table[slot++];
         c = CSkinControl::fromRow(row);
-        c.setTip("zh-CN", QStringLiteral("tip"));
+        c.setTip(std::string(tovik::kChinese), QStringLiteral("tip"));
     }
 }
 
@@ -231,9 +232,9 @@ void CLumarDialogFirmwareUpdate::readVersion() {
         versionField_->setToolTip(text);
         return;
     }
-    if (language() == "zh-CN") {
+    if (language() == tovik::kChinese) {
         services.message(this, QStringLiteral("读取键盘版本失败"));
-    } else if (language() == "en-US") {
+    } else if (language() == tovik::kEnglish) {
         services.message(this, QStringLiteral("Failed on reading keyboard version information"));
     }
 }
@@ -352,8 +353,8 @@ void CLumarDialogFirmwareUpdate::offerRestore() {
 
 QString CLumarDialogFirmwareUpdate::outcomeText(uintptr_t status,
                                                 const tovik::hwi::FirmwareResult& result) const {
-    if (language() != "zh-CN" && language() != "en-US") return {};
-    const bool zh = language() == "zh-CN";
+    if (language() != tovik::kChinese && language() != tovik::kEnglish) return {};
+    const bool zh = language() == tovik::kChinese;
     QString outcome;
     for (const auto& o : kOutcomes) {
         if (static_cast<uintptr_t>(o.status) == status) outcome = QString::fromUtf8(zh ? o.zh : o.en);

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (const auto& area : state.areas)
             if (area.Red < 0 || area.Red > 255 || area.Green < 0 || area.Green > 255 || area.Blue < 0 ||
                 area.Blue > 255)
-                __builtin_trap(); // a colour outside 0..255 from eight bits of data
-        tovik::writeKeyboardLight(state);
+                __builtin_trap();               // a colour outside 0..255 from eight bits of data
+        (void)tovik::writeKeyboardLight(state); // any answer will do: the target looks for crashes
     }
     state.device = nullptr;
     return 0;

@@ -45,11 +45,11 @@ AssignKind AppState::kindForHwCode(int32_t hwCode) {
 
 void AppState::resetToDefaults(int32_t type) {
     predefinedMacros.clear();
-    predefinedMacros.SizeOfView = 7;
+    predefinedMacros.SizeOfView = kMacroViewRows;
     predefinedCombos.clear();
-    predefinedCombos.SizeOfView = 5;
+    predefinedCombos.SizeOfView = kComboViewRows;
     predefinedEmus.clear();
-    predefinedEmus.SizeOfView = 7;
+    predefinedEmus.SizeOfView = kEmulationViewRows;
 
     const bool known = type >= 1 && type <= kDeviceTypeCount;
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {

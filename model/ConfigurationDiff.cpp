@@ -27,7 +27,7 @@ public:
     Differences(const AppState& a, const AppState& b, const std::string& firstName,
                 const std::string& secondName, std::string_view language)
         : a_(a), b_(b), firstName_(firstName), secondName_(secondName), language_(language),
-          chinese_(language == "zh-CN") {}
+          chinese_(language == kChinese) {}
 
     std::vector<std::string> lines() {
         slots();

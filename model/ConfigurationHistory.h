@@ -51,7 +51,7 @@ struct ConfigurationChange {
     std::optional<std::array<std::array<BacklightArea, kAreaCount>, 2>> areas;
 
     const std::string& text(const std::string& language) const {
-        return language == "en-US" ? english : chinese;
+        return language == kEnglish ? english : chinese;
     }
 };
 

@@ -72,11 +72,12 @@ constexpr std::array kItems{
     FunctionItem{K::Power, 77, "power", "电源", "Power"},
 };
 
-// A text in both languages.
+// A text in both languages. Unlike the interface's Words, any language but Chinese reads English here:
+// tovikctl prints these texts.
 struct Words {
     std::string_view chinese;
     std::string_view english;
-    std::string_view in(std::string_view language) const { return language == "zh-CN" ? chinese : english; }
+    std::string_view in(std::string_view language) const { return language == kChinese ? chinese : english; }
 };
 
 constexpr Words kNotSet{"未设置", "not set"};
@@ -95,7 +96,7 @@ constexpr Words kEmptyMacro{"空宏", "empty macro"};
 constexpr Words kEmptyEmulation{"空模拟击键", "empty emulation"};
 
 bool isChinese(std::string_view language) {
-    return language == "zh-CN";
+    return language == kChinese;
 }
 
 // "19 steps" / "19步"; "3 times" / "3次"; "every 20 ms" / "固定间隔20毫秒"; "30 ms apart" / "间隔30毫秒".

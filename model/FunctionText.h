@@ -8,7 +8,7 @@
 
 #include "model/AppState.h"
 
-// The words that say what a key does, in both interface languages ("zh-CN", "en-US"; any
+// The words that say what a key does, in both interface languages (kChinese, kEnglish; any
 // other code gets English): the items of the editor's media, mouse, other and power pages,
 // and a description of every kind of slot and catalogue entry. Key tooltips and tovikctl
 // both use them, so a function reads the same everywhere.

@@ -539,8 +539,7 @@ ProfileResult importInto(AppState& state, const std::filesystem::path& path, Pro
     // one that ends before its root is closed, which was cut off. Other XML faults leave
     // readable sections behind; they are reported as warnings.
     XmlDocument doc;
-    doc.load(path);
-    if (doc.status() == XmlStatus::FileError)
+    if (!doc.load(path) && doc.status() == XmlStatus::FileError)
         return failure(ProfileStatus::CannotOpen, doc.faults().front().name);
     doc.resetCursor();
     if (!doc.findElement("Tovik")) {

@@ -9,7 +9,7 @@ namespace tovik {
 namespace {
 
 bool chinese(std::string_view language) {
-    return language == "zh-CN";
+    return language == kChinese;
 }
 
 } // namespace
@@ -43,9 +43,10 @@ bool sameContentOf(AssignKind kind, const ViewList& a, const ViewList& b) {
 }
 
 std::string keyPlace(int32_t keyId, int32_t level, std::string_view language) {
-    const char* layer =
-        chinese(language) ? (level == 0 ? "顶层，" : "Fn层，") : (level == 0 ? "top layer, " : "Fn layer, ");
-    return layer + std::string(keyName(keyId)) + " (" + std::to_string(keyId) + ")";
+    const Words& layer = kLayerWordsInSentence[level == 0 ? 0 : 1];
+    const bool inChinese = chinese(language);
+    return std::string(inChinese ? layer.chinese : layer.english) + (inChinese ? "，" : ", ") +
+           std::string(keyName(keyId)) + " (" + std::to_string(keyId) + ")";
 }
 
 std::string firstItemDifference(const ViewList& a, const ViewList& b, std::string_view language) {

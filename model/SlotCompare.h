@@ -19,10 +19,10 @@ bool sameFunction(const AppState& a, const AppState& b, int32_t slot);
 // played a number of times, its interval when it has a fixed one). The view does not count.
 bool sameContentOf(AssignKind kind, const ViewList& a, const ViewList& b);
 
-// "top layer, Caps Lock (47)"; "顶层，Caps Lock (47)" for "zh-CN".
-std::string keyPlace(int32_t keyId, int32_t level, std::string_view language = "en-US");
+// "top layer, Caps Lock (47)"; "顶层，Caps Lock (47)" for kChinese.
+std::string keyPlace(int32_t keyId, int32_t level, std::string_view language = kEnglish);
 
 // When two lists of the same length differ in an item: ` (step 3: "A" → "B")`; else nothing.
-std::string firstItemDifference(const ViewList& a, const ViewList& b, std::string_view language = "en-US");
+std::string firstItemDifference(const ViewList& a, const ViewList& b, std::string_view language = kEnglish);
 
 } // namespace tovik

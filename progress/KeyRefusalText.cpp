@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "facts/KeyboardFacts.h"
 #include "skin/MainWindowLayout.h"
 #include "skin/SkinWindow.h"
 
@@ -41,7 +42,7 @@ QString keyRefusalText(const SkinWindow& window, const tovik::KeyRefusal& refusa
     reason = reason.replace(QStringLiteral("%1"), QString::number(refusal.value))
                  .replace(QStringLiteral("%2"), QString::number(refusal.limit));
     const QString layer =
-        refusal.layer == 0 ? window.text("顶层", "top layer") : window.text("Fn层", "Fn layer");
+        QString::fromUtf8(tovik::kLayerWordsInSentence[refusal.layer == 0 ? 0 : 1].in(window.language()));
     return window.text("无法写入键盘：", "Cannot write to the keyboard: ") +
            window.text("%1的“%2”键", "the %2 key on the %1 ").arg(layer, keyName(refusal.key)) + reason +
            window.text("。\n未发送任何设置，键盘保留原有设置。",

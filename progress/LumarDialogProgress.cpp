@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "TovikHWI/DeviceSelection.h"
 #include "TovikHWI/LumarHWI.h"
 #include "device_ops/DeviceGuard.h"
+#include "facts/KeyboardFacts.h"
 #include "skin/MessageBox.h"
 #include "skin/ProgressWindowLayout.h"
 
@@ -27,7 +29,7 @@ CLumarDialogProgress::CLumarDialogProgress(tovik::AppState& state, SkinResources
     for (const auto& entry : pw::controls()) {
         CSkinControl& c = table[slot++];
         c = CSkinControl::fromRow(entry);
-        c.setTip("zh-CN", QStringLiteral("tip"));
+        c.setTip(std::string(tovik::kChinese), QStringLiteral("tip"));
     }
 }
 
@@ -79,10 +81,12 @@ void CLumarDialogProgress::onMessage(uint32_t message, uintptr_t wParam, intptr_
         CSkinControl& caption = control(kMessage);
         for (const auto& row : pw::controls()) {
             if (row.id != kMessage) continue;
-            caption.setText("zh-CN", firstRead ? QStringLiteral("首次写入前，正在保存键盘原有的设置…")
-                                               : QString::fromUtf8(row.zh));
-            caption.setText("en-US", firstRead ? QStringLiteral("Keeping a copy before the first write…")
-                                               : QString::fromUtf8(row.en));
+            caption.setText(std::string(tovik::kChinese),
+                            firstRead ? QStringLiteral("首次写入前，正在保存键盘原有的设置…")
+                                      : QString::fromUtf8(row.zh));
+            caption.setText(std::string(tovik::kEnglish),
+                            firstRead ? QStringLiteral("Keeping a copy before the first write…")
+                                      : QString::fromUtf8(row.en));
         }
         progress = 1;
         update();
@@ -99,6 +103,7 @@ void CLumarDialogProgress::onMessage(uint32_t message, uintptr_t wParam, intptr_
             // A transfer cut by the keyboard going is told once, by the main window.
             const bool gone = state_.device && !state_.device->DetectDevice();
             if (gone) state_.transferCutByRemoval = true;
+            if (!gone) tellStateProblem();
             finish(gone ? TransferResult::Disconnected : TransferResult::Failed);
             return;
         }
@@ -118,6 +123,18 @@ void CLumarDialogProgress::tellCopyProblem() {
         tell(this, text("无法保存键盘配置的副本：", "No copy of the keyboard's configuration was kept: ") +
                        QString::fromStdString(c.detail));
     }
+}
+
+void CLumarDialogProgress::tellStateProblem() {
+    // The virtual keyboard refuses the end of a write it cannot keep in its state file: the user learns
+    // why. Reads never save it, so a reason it holds is an earlier write's.
+    if (mode == tovik::TransferMode::ReadKeysAndLight || mode == tovik::TransferMode::ReadLight) return;
+    const auto keyboard = CurrentVirtualKeyboard();
+    const std::string reason = keyboard ? keyboard->stateError() : std::string();
+    if (reason.empty()) return;
+    tell(this, text("虚拟键盘无法保存其状态文件，未保留此次写入：",
+                    "The virtual keyboard could not save its state file and did not keep the write: ") +
+                   QString::fromStdString(reason));
 }
 
 void CLumarDialogProgress::finish(TransferResult result) {

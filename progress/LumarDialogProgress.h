@@ -27,7 +27,8 @@ public:
     // A write to a keyboard type with no copy of what it holds reads and keeps it first (the program's
     // setting). Copies are kept after every transfer either way.
     bool readBeforeFirstWrite = false;
-    // Tells the user that a copy of what the keyboard holds could not be kept; tests replace it.
+    // Tells the user that a copy of what the keyboard holds could not be kept, or why the virtual keyboard
+    // refused a write; tests replace it.
     std::function<void(QWidget* parent, const QString& text)> tell;
 
     // Starts the worker and shows the window modally until the transfer ends or the user cancels.
@@ -54,6 +55,7 @@ protected:
 private:
     void finish(TransferResult result);
     void tellCopyProblem();
+    void tellStateProblem();
 
     tovik::AppState& state_;
     // The configuration the worker works on; the model itself stays with the user-interface thread.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "TovikHWI/DeviceSelection.h"
 #include "backlight/LumarDialogBkLightSettings.h"
+#include "facts/KeyboardFacts.h"
 #include "firmware/LumarDialogFirmwareUpdate.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
 #include "model/AppState.h"
@@ -32,8 +34,6 @@
 namespace mw = tovik::layout::main_window;
 
 namespace {
-
-constexpr const char* kLanguages[] = {"zh-CN", "en-US"};
 
 // The key the editor shots are taken on: F3, on the top layer.
 constexpr int kEditedKey = 4;
@@ -53,17 +53,18 @@ void exampleConfiguration(tovik::AppState& state) {
     state.resetToDefaults();
     for (const char* name : {"Copy", "Paste", "Screenshot"})
         state.predefinedCombos.setItem(static_cast<int32_t>(state.predefinedCombos.size()), name);
-    state.predefinedCombos.setChild(0, listOf({"Left CONTROL", "C"}, 5));
-    state.predefinedCombos.setChild(1, listOf({"Left CONTROL", "V"}, 5));
-    state.predefinedCombos.setChild(2, listOf({"Left SHIFT", "Left WIN", "S"}, 5));
+    state.predefinedCombos.setChild(0, listOf({"Left CONTROL", "C"}, tovik::kComboViewRows));
+    state.predefinedCombos.setChild(1, listOf({"Left CONTROL", "V"}, tovik::kComboViewRows));
+    state.predefinedCombos.setChild(2, listOf({"Left SHIFT", "Left WIN", "S"}, tovik::kComboViewRows));
     for (const char* name : {"Hello", "Reload"})
         state.predefinedMacros.setItem(static_cast<int32_t>(state.predefinedMacros.size()), name);
     state.predefinedMacros.setChild(
-        0, listOf({"H  ↓↓", "[35 ms]", "H  ↑↑", "[60 ms]", "I  ↓↓", "[30 ms]", "I  ↑↑"}, 7));
-    state.predefinedMacros.setChild(1, listOf({"R  ↓↓", "[40 ms]", "R  ↑↑"}, 7));
+        0,
+        listOf({"H  ↓↓", "[35 ms]", "H  ↑↑", "[60 ms]", "I  ↓↓", "[30 ms]", "I  ↑↑"}, tovik::kMacroViewRows));
+    state.predefinedMacros.setChild(1, listOf({"R  ↓↓", "[40 ms]", "R  ↑↑"}, tovik::kMacroViewRows));
     for (const char* name : {"Greeting"})
         state.predefinedEmus.setItem(static_cast<int32_t>(state.predefinedEmus.size()), name);
-    state.predefinedEmus.setChild(0, listOf({"H", "I"}, 7));
+    state.predefinedEmus.setChild(0, listOf({"H", "I"}, tovik::kEmulationViewRows));
 
     for (int key : {2, 3, 18, 34})
         state.modes[static_cast<std::size_t>(tovik::AppState::slotIndex(key, 0))] = 5;
@@ -86,7 +87,8 @@ struct EditorShot {
 };
 
 tovik::ViewList exampleMacro() {
-    return listOf({"H  ↓↓", "[35 ms]", "H  ↑↑", "[60 ms]", "I  ↓↓", "[30 ms]", "I  ↑↑"}, 7);
+    return listOf({"H  ↓↓", "[35 ms]", "H  ↑↑", "[60 ms]", "I  ↓↓", "[30 ms]", "I  ↑↑"},
+                  tovik::kMacroViewRows);
 }
 
 // A recording under way, as after a click on Record; the keyboard is not really taken.
@@ -102,7 +104,7 @@ const std::vector<EditorShot>& editorShots() {
         {"keymap-single", 1, 6, {}},
         {"keymap-combo", 2, 0,
          [] {
-             return listOf({"Left CONTROL", "C"}, 5);
+             return listOf({"Left CONTROL", "C"}, tovik::kComboViewRows);
          }},
         {"keymap-macro", 3, 0, exampleMacro},
         {"keymap-macro-recording", 3, 0, exampleMacro, startRecording},
@@ -112,7 +114,7 @@ const std::vector<EditorShot>& editorShots() {
          }},
         {"keymap-emulation", 4, 0,
          [] {
-             return listOf({"H", "I"}, 7);
+             return listOf({"H", "I"}, tovik::kEmulationViewRows);
          }},
         {"keymap-media", 5, 110, {}},
         {"keymap-mouse", 6, 127, {}},
@@ -211,9 +213,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> languages(argv + 2, argv + argc);
-    if (languages.empty()) languages.assign(std::begin(kLanguages), std::end(kLanguages));
+    if (languages.empty()) languages.assign(tovik::kLanguages.begin(), tovik::kLanguages.end());
     for (const std::string& language : languages) {
-        if (language != kLanguages[0] && language != kLanguages[1]) {
+        if (std::find(tovik::kLanguages.begin(), tovik::kLanguages.end(), language) ==
+            tovik::kLanguages.end()) {
             std::fprintf(stderr, "tovik_screenshots: no language \"%s\" (zh-CN or en-US)\n",
                          language.c_str());
             return 2;

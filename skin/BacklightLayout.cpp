@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "skin/MainWindowLayout.h"
+#include "facts/KeyCaptions.h"
 
 namespace tovik::layout::backlight {
 
@@ -70,7 +70,7 @@ std::span<const Rect> keys() {
     return kKeys;
 }
 const char* keyName(int keyIndex) {
-    return main_window::keys()[static_cast<std::size_t>(keyIndex - 1)].name;
+    return kKeyCaptions[static_cast<std::size_t>(keyIndex - 1)].caption.data();
 }
 
 } // namespace tovik::layout::backlight

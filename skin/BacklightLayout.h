@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "facts/KeyboardFacts.h"
 #include "skin/SkinLayout.h"
 
 // The backlight editor: the keyboard with a colour frame around every key, and its commands.
@@ -25,13 +26,13 @@ inline constexpr int kColorSet = 97;
 inline constexpr int kFirstKeyId = 100; // id = 99 + key index
 inline constexpr int kLastKeyId = 207;  // the range of ids that count as keys
 
-inline constexpr int kKeyCount = 84;
+using tovik::kKeyCount;
 // Width of the colour frame drawn around each key.
 inline constexpr int kFrameWidth = 2;
 
 // Commands, then labels, in table order; the keys follow them.
 std::span<const ControlRow> controls();
-// The 84 keys; entry i is key index i + 1. Their names are the main window's.
+// The keys; entry i is key index i + 1. Their names are the main window's.
 std::span<const Rect> keys();
 const char* keyName(int keyIndex);
 

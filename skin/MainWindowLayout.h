@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "facts/KeyboardFacts.h"
 #include "skin/SkinLayout.h"
 
 // The main window: its pictures, its command controls, its keyboard and its labels.
@@ -34,7 +35,7 @@ inline constexpr int kTopLayerCaption = 75; // "Fn层": shown while the top laye
 inline constexpr int kFnLayerCaption = 76;  // "顶层": shown while the Fn layer is shown
 inline constexpr int kVersionText = 80;
 
-inline constexpr int kKeyCount = 84;
+using tovik::kKeyCount;
 
 inline constexpr const char* kWebAddress = "https://tovik.example.org";
 
@@ -45,7 +46,7 @@ struct KeyRow {
 
 // Command controls in table order.
 std::span<const ControlRow> commands();
-// The 84 keys; entry i is key index i + 1.
+// The keys; entry i is key index i + 1, named by its caption (facts/KeyCaptions.h).
 std::span<const KeyRow> keys();
 // Labels in table order, after the keys.
 std::span<const ControlRow> labels();

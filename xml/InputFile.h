@@ -14,7 +14,7 @@ constexpr std::size_t kInputFileLimit = std::size_t{256} << 20;
 
 // The whole file, or nothing with `error` set to one English line naming the file
 // ("\"x\" is a folder", "cannot open \"x\": No such file or directory", ...).
-std::optional<std::string> readInputFile(const std::filesystem::path& path, std::string& error,
-                                         std::size_t limit = kInputFileLimit);
+[[nodiscard]] std::optional<std::string> readInputFile(const std::filesystem::path& path, std::string& error,
+                                                       std::size_t limit = kInputFileLimit);
 
 } // namespace tovik

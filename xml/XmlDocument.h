@@ -34,9 +34,9 @@ public:
 
     // Reads a file (byte-order marks, declared encodings, UTF-8 detection) and parses it.
     // On a read failure the document is empty and the status is FileError.
-    bool load(const std::filesystem::path& fileName);
+    [[nodiscard]] bool load(const std::filesystem::path& fileName);
     // Writes the text in the encoding its declaration names (UTF-8 when none).
-    bool save(const std::filesystem::path& fileName);
+    [[nodiscard]] bool save(const std::filesystem::path& fileName);
 
     // Makes room for a text of that many bytes holding that many elements, so that a document
     // built up to that size is never copied to grow.

@@ -31,7 +31,7 @@ void appendUtf8AsUtf16(std::string& out, std::string_view text, bool bigEndian, 
 // Conversion through iconv. Bytes that cannot be converted are replaced (U+FFFD when
 // converting to UTF-8, "?" otherwise) and counted in lost. False when the converter
 // cannot be opened.
-bool convert(const std::string& from, const std::string& to, std::string_view in, std::string& out,
-             size_t& lost);
+[[nodiscard]] bool convert(const std::string& from, const std::string& to, std::string_view in,
+                           std::string& out, size_t& lost);
 
 } // namespace tovik::xml

@@ -55,12 +55,14 @@ void setCounters(benchmark::State& state, std::size_t reports, std::chrono::stea
         state.counters["us_per_report"] = std::chrono::duration<double, std::micro>(elapsed).count() / total;
 }
 
-void fill(CLumarHWI& hwi, bool largest) {
-    hwi.prepare();
-    if (!largest) return;
+// False when the library refuses the table: the run would measure another write.
+bool fill(CLumarHWI& hwi, bool largest) {
+    bool filled = hwi.prepare();
+    if (!largest) return filled;
     for (int layer = 0; layer < kLayerCount; ++layer)
         for (int key = 1; key <= kKeysPerLayer; ++key)
-            hwi.setKeyConfiguration(layer, key, largestMacro(key));
+            filled = hwi.setKeyConfiguration(layer, key, largestMacro(key)) && filled;
+    return filled;
 }
 
 void BM_VirtualKeyboard(benchmark::State& state) {
@@ -75,7 +77,10 @@ void BM_VirtualKeyboard(benchmark::State& state) {
         state.SkipWithError("the virtual keyboard did not open");
         return;
     }
-    fill(hwi, largest);
+    if (!fill(hwi, largest)) {
+        state.SkipWithError("the key table was refused");
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!hwi.writeKeyConfigurationToDev(nullptr)) {

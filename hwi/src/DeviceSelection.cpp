@@ -32,6 +32,12 @@ std::shared_ptr<HidBackend> chosenBackend() {
     return s.backend;
 }
 
+std::shared_ptr<VirtualKeyboard> currentVirtualKeyboard() {
+    Selection& s = selection();
+    std::lock_guard guard(s.lock);
+    return s.virtualKeyboard;
+}
+
 std::shared_ptr<TraceSink> currentTrace() {
     Selection& s = selection();
     std::lock_guard guard(s.lock);
@@ -74,10 +80,11 @@ using namespace tovik::hwi;
 bool SelectVirtualKeyboard(std::string_view options, std::string& error) {
     const auto parsed = parseVirtualKeyboardOptions(options, error);
     if (!parsed) return false;
-    // The keyboard being replaced may share the state file: its memory goes there first.
-    if (auto previous = CurrentVirtualKeyboard()) {
-        std::string ignored;
-        previous->saveState(ignored);
+    // The keyboard being replaced may share the state file: its memory goes there first, and when it
+    // cannot, the keyboard stays rather than its memory being lost.
+    if (auto previous = currentVirtualKeyboard(); previous && !previous->saveIfChanged(error)) {
+        error = "the virtual keyboard in use could not keep its memory: " + error;
+        return false;
     }
     auto keyboard = VirtualKeyboard::create(*parsed, error);
     if (!keyboard) return false;
@@ -90,9 +97,7 @@ void SelectHidapi() {
 }
 
 std::shared_ptr<VirtualKeyboardControl> CurrentVirtualKeyboard() {
-    Selection& s = selection();
-    std::lock_guard guard(s.lock);
-    return s.virtualKeyboard;
+    return currentVirtualKeyboard();
 }
 
 bool SetReportTrace(const std::string& path, std::string& error) {

@@ -7,12 +7,17 @@
 
 #include "HidBackend.h"
 #include "TovikHWI/KeyArray.h"
+#include "facts/KeyboardFacts.h"
 
 namespace tovik::hwi {
 
-inline constexpr int kKeysPerLayer = 84;
-inline constexpr int kLayerCount = 2;
-inline constexpr int kKeySlotCount = kKeysPerLayer * kLayerCount;
+// The keyboard's key table: kLayerCount layers of kKeyCount keys, kKeyboardSlotCount slots.
+using tovik::kKeyboardSlotCount;
+using tovik::kKeyCount;
+using tovik::kLayerCount;
+// The names the key-write benchmark still uses for the same two facts.
+inline constexpr int kKeysPerLayer = kKeyCount;
+inline constexpr int kKeySlotCount = kKeyboardSlotCount;
 
 // Every key record opens with 00 F0 layer key type.
 inline constexpr uint8_t kKeyRecordMarker = 0xF0;
@@ -51,7 +56,7 @@ public:
     virtual bool decodeFromDev(std::span<const uint8_t> bytes) = 0;
 
     // Slot in the keyboard's key table: layer 1 keys 1..84 are 0..83, layer 2 is 84..167.
-    int slot() const { return (layerNumber - 1) * kKeysPerLayer + keyNumber - 1; }
+    int slot() const { return (layerNumber - 1) * kKeyCount + keyNumber - 1; }
 
     int keyNumber;
     int layerNumber;

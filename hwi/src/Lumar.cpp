@@ -31,7 +31,7 @@ constexpr std::size_t kLightSliceSize = kPayloadSize - kLightHeaderLength; // 61
 // every report: every slot a macro of the longest stream, plus the end marker; the light
 // area's slices with room to spare for reports the protocol skips.
 constexpr std::size_t kMaxKeyReadPayloads =
-    kKeySlotCount * CMacroKeyDefine::packetCount(CMacroKeyDefine::kMaxStreamLength) + 1;
+    kKeyboardSlotCount * CMacroKeyDefine::packetCount(CMacroKeyDefine::kMaxStreamLength) + 1;
 constexpr std::size_t kMaxLightReadPayloads = 1024;
 
 std::array<uint8_t, kPayloadSize> payloadOf(const FixedReport& report) {
@@ -43,7 +43,7 @@ std::array<uint8_t, kPayloadSize> payloadOf(const FixedReport& report) {
 }
 
 bool validLayerAndKey(int layer, int key) {
-    return layer >= 1 && layer <= kLayerCount && key >= 1 && key <= kKeysPerLayer;
+    return layer >= 1 && layer <= kLayerCount && key >= 1 && key <= kKeyCount;
 }
 
 // The kind of definition each type byte names.
@@ -98,7 +98,7 @@ bool CLumar::setKey(std::unique_ptr<CKeyDefine> definition) {
 }
 
 const CKeyDefine* CLumar::key(int slot) const {
-    if (slot < 0 || slot >= kKeySlotCount) return nullptr;
+    if (slot < 0 || slot >= kKeyboardSlotCount) return nullptr;
     return keyTable[static_cast<std::size_t>(slot)].get();
 }
 
@@ -110,7 +110,7 @@ void CLumar::clearKeys() {
 bool CLumar::writeKeysToDev(TovikWindow* window) {
     if (!sendPayload(payloadOf(kBeginKeyWrite))) return false;
     std::vector<uint8_t> buffer;
-    for (int slot = 0; slot < kKeySlotCount; ++slot) {
+    for (int slot = 0; slot < kKeyboardSlotCount; ++slot) {
         const CKeyDefine* definition = keyTable[static_cast<std::size_t>(slot)].get();
         const std::size_t size = definition ? definition->encodedSize() : 0;
         if (size > 0) {
@@ -122,8 +122,8 @@ bool CLumar::writeKeysToDev(TovikWindow* window) {
             // Empty slots, and macros without steps, which have no byte form of their own.
             std::array<uint8_t, kPayloadSize> empty{};
             empty[1] = kKeyRecordMarker;
-            empty[2] = static_cast<uint8_t>(slot / kKeysPerLayer + 1);
-            empty[3] = static_cast<uint8_t>(slot % kKeysPerLayer + 1);
+            empty[2] = static_cast<uint8_t>(slot / kKeyCount + 1);
+            empty[3] = static_cast<uint8_t>(slot % kKeyCount + 1);
             if (!sendPayload(empty)) return false;
         }
         if (window) window->post(WM_TRANSFER_PROGRESS, static_cast<uintptr_t>(slot), 0);

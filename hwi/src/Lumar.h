@@ -52,7 +52,7 @@ private:
     bool readKeyRecord(std::array<uint8_t, kPayloadSize>& first, TovikWindow* window, std::size_t& budget);
 
     CKeyboardUtil& util;
-    std::array<std::unique_ptr<CKeyDefine>, kKeySlotCount> keyTable;
+    std::array<std::unique_ptr<CKeyDefine>, kKeyboardSlotCount> keyTable;
     std::array<uint8_t, kLightAreaSize> light{};
 };
 

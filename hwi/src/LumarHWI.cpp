@@ -134,11 +134,11 @@ constexpr ArrayKind kArrayKinds[] = {
 };
 
 bool validKey(int layer, int key) {
-    return layer >= 0 && layer < kLayerCount && key >= 1 && key <= kKeysPerLayer;
+    return layer >= 0 && layer < kLayerCount && key >= 1 && key <= kKeyCount;
 }
 
 int slotOf(int layer, int key) {
-    return layer * kKeysPerLayer + key - 1;
+    return layer * kKeyCount + key - 1;
 }
 
 } // namespace

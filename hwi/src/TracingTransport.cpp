@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tovik::hwi {
@@ -20,7 +21,9 @@ std::shared_ptr<TraceSink> TraceSink::create(const std::string& path, std::strin
 }
 
 TraceSink::~TraceSink() {
-    if (file) std::fclose(file);
+    // A trace nobody closed ends with the program, and nobody is left to be told by a result.
+    std::string error;
+    if (file && !close(error)) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 bool TraceSink::close(std::string& error) {

@@ -21,8 +21,9 @@ public:
 
     void record(char direction, std::span<const uint8_t> report);
     // Closes the file; false, with error set, when a line or the close failed. Transports that
-    // still hold the sink record nothing afterwards.
-    bool close(std::string& error);
+    // still hold the sink record nothing afterwards. A sink that goes unclosed tells that on the
+    // standard error.
+    [[nodiscard]] bool close(std::string& error);
     const std::string& path() const { return filePath; }
 
 private:

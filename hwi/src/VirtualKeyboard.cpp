@@ -19,7 +19,6 @@ using Payload = VirtualKeyboardControl::Payload;
 
 constexpr uint16_t kVendorId = 0x0483;
 constexpr int kInterfaceNumber = 1;
-constexpr int kKeysPerLayer = 84;
 constexpr std::size_t kMacroSliceSize = 53;
 constexpr std::size_t kLightSliceSize = 61;
 constexpr std::size_t kVersionTextSize = 62;
@@ -159,8 +158,8 @@ constexpr std::string_view kStateHeader = "tovik-virtual-keyboard 1";
 // ---- protocol helpers ---------------------------------------------------------------------------
 
 int slotOf(uint8_t layer, uint8_t key) {
-    if (layer < 1 || layer > 2 || key < 1 || key > kKeysPerLayer) return -1;
-    return (layer - 1) * kKeysPerLayer + key - 1;
+    if (layer < 1 || layer > kLayerCount || key < 1 || key > kKeyCount) return -1;
+    return (layer - 1) * kKeyCount + key - 1;
 }
 
 bool isMacroType(uint8_t type) {
@@ -261,12 +260,12 @@ std::shared_ptr<VirtualKeyboard> VirtualKeyboard::create(const VirtualKeyboardOp
 }
 
 VirtualKeyboard::~VirtualKeyboard() {
-    // Whatever an interrupted transfer left behind is still what the keyboard holds.
+    // Whatever an interrupted transfer left behind is still what the keyboard holds. At exit nobody is
+    // left to be told by a result, so a memory that could not be kept is told on the standard error.
     std::lock_guard guard(lock);
-    if (dirty) {
-        std::string ignored;
-        saveLocked(ignored);
-    }
+    std::string error;
+    if (dirty && !saveLocked(error))
+        std::fprintf(stderr, "The virtual keyboard's memory was not saved: %s\n", error.c_str());
 }
 
 std::string VirtualKeyboard::path() const {
@@ -376,7 +375,10 @@ bool VirtualKeyboard::handlePayload(const Payload& p) {
     }
 
     if (firmwareLine) {
-        if (!wasFirmware) firmware.clear();
+        if (!wasFirmware) {
+            firmware.clear();
+            lastStateError.clear(); // a new write: an earlier one's reason is no longer why it fails
+        }
         firmware.push_back(p);
         dirty = true;
         // Record type 01 ends an Intel HEX image.
@@ -400,6 +402,7 @@ bool VirtualKeyboard::handlePayload(const Payload& p) {
     switch (p[1]) {
     case kBeginKeyWrite:
         macroPacketsLeft = 0;
+        lastStateError.clear();
         return true;
     case kKeyRecord:
         storeKeyRecord(p);
@@ -413,6 +416,7 @@ bool VirtualKeyboard::handlePayload(const Payload& p) {
         return true;
     case kBeginLightWrite:
         lightOffset = 0;
+        lastStateError.clear();
         return true;
     case kLightData: {
         const std::size_t n = std::min<std::size_t>(p[2], kLightSliceSize);
@@ -461,9 +465,9 @@ void VirtualKeyboard::queueKeyReplies() {
         replies.push_back(keyZero);
     }
     for (uint32_t i = 0; i < options.flood; ++i) {
-        const int slot = static_cast<int>(i % kSlotCount);
-        replies.push_back(Payload{0x00, kKeyRecord, static_cast<uint8_t>(slot / kKeysPerLayer + 1),
-                                  static_cast<uint8_t>(slot % kKeysPerLayer + 1), 0x00, 0x00});
+        const int slot = static_cast<int>(i % kKeyboardSlotCount);
+        replies.push_back(Payload{0x00, kKeyRecord, static_cast<uint8_t>(slot / kKeyCount + 1),
+                                  static_cast<uint8_t>(slot % kKeyCount + 1), 0x00, 0x00});
     }
     for (const auto& records : slots)
         for (const auto& packet : records)
@@ -495,12 +499,12 @@ void VirtualKeyboard::queueVersionReply() {
 
 std::vector<Payload> VirtualKeyboard::keyRecords(int slot) const {
     std::lock_guard guard(lock);
-    if (slot < 0 || slot >= kSlotCount) return {};
+    if (slot < 0 || slot >= kKeyboardSlotCount) return {};
     return slots[static_cast<std::size_t>(slot)];
 }
 
 bool VirtualKeyboard::setKeyRecords(int slot, std::span<const uint8_t> payloads) {
-    if (slot < 0 || slot >= kSlotCount || payloads.size() % kPayloadSize != 0) return false;
+    if (slot < 0 || slot >= kKeyboardSlotCount || payloads.size() % kPayloadSize != 0) return false;
     std::lock_guard guard(lock);
     auto& records = slots[static_cast<std::size_t>(slot)];
     records.clear();
@@ -614,6 +618,11 @@ bool VirtualKeyboard::saveState(std::string& error) {
     return saveLocked(error);
 }
 
+bool VirtualKeyboard::saveIfChanged(std::string& error) {
+    std::lock_guard guard(lock);
+    return !dirty || saveLocked(error);
+}
+
 std::string VirtualKeyboard::stateError() const {
     std::lock_guard guard(lock);
     return lastStateError;
@@ -638,21 +647,23 @@ bool VirtualKeyboard::saveLocked(std::string& error) {
 
     // Written beside the file and renamed over it, so a crash never leaves half a state.
     const std::string temporary = options.stateFile + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) {
-        error = "cannot write \"" + temporary + "\": " + std::strerror(errno);
-        lastStateError = error;
-        return false;
-    }
-    const std::string text = out.str();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), options.stateFile.c_str()) != 0) {
-        error = "cannot write \"" + options.stateFile + "\": " + std::strerror(errno);
+    // The reason is taken where the call failed, before another call can change errno.
+    const auto fail = [&](int code) {
+        error = "cannot write \"" + options.stateFile + "\": " + std::strerror(code != 0 ? code : EIO);
         lastStateError = error;
         std::remove(temporary.c_str());
         return false;
+    };
+    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    if (!file) return fail(errno);
+    const std::string text = out.str();
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+        const int code = errno;
+        std::fclose(file);
+        return fail(code);
     }
+    if (std::fclose(file) != 0) return fail(errno);
+    if (std::rename(temporary.c_str(), options.stateFile.c_str()) != 0) return fail(errno);
     dirty = false;
     return true;
 }
@@ -694,7 +705,7 @@ bool VirtualKeyboard::loadState(const std::string& file, std::string& error) {
                 const std::string number = rest.substr(0, gap);
                 const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), slot);
                 if (gap == std::string::npos || ec != std::errc() || end != number.data() + number.size() ||
-                    slot < 0 || slot >= kSlotCount)
+                    slot < 0 || slot >= kKeyboardSlotCount)
                     return fail("bad key slot");
                 hex = rest.substr(gap + 1);
             }

@@ -72,6 +72,8 @@ public:
     void setPlugListener(std::function<void(bool plugged)> listener) override;
     bool saveState(std::string& error) override;
     std::string stateError() const override;
+    // Saves the state file when the memory changed since it was last saved or loaded.
+    [[nodiscard]] bool saveIfChanged(std::string& error);
 
 private:
     explicit VirtualKeyboard(const VirtualKeyboardOptions& options);
@@ -93,7 +95,7 @@ private:
 
     mutable std::mutex lock;
     const VirtualKeyboardOptions options;
-    std::array<std::vector<Payload>, kSlotCount> slots;
+    std::array<std::vector<Payload>, kKeyboardSlotCount> slots;
     std::array<uint8_t, kLightAreaSize> light{};
     std::string version;
     std::vector<Payload> firmware;

@@ -249,7 +249,7 @@ TEST_F(KeyboardCopiesInTheProgram, AfterAFirmwareDownloadTheWindowOffersTheKeysB
     ASSERT_EQ(window->runTransfer(tovik::TransferMode::WriteKeysAndLight), TransferResult::Ok);
     auto keyboard = CurrentVirtualKeyboard();
     std::vector<std::vector<VirtualKeyboardControl::Payload>> records;
-    for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+    for (int slot = 0; slot < tovik::kKeyboardSlotCount; ++slot)
         records.push_back(keyboard->keyRecords(slot));
     const auto light = keyboard->lightArea();
 
@@ -284,7 +284,7 @@ TEST_F(KeyboardCopiesInTheProgram, AfterAFirmwareDownloadTheWindowOffersTheKeysB
     ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 10000));
     EXPECT_EQ(asked, std::vector<QString>{QString::fromUtf8("恢复固件更新前的按键设置？")});
     EXPECT_EQ(told.back(), QStringLiteral("OK!"));
-    for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+    for (int slot = 0; slot < tovik::kKeyboardSlotCount; ++slot)
         EXPECT_EQ(keyboard->keyRecords(slot), records[static_cast<std::size_t>(slot)]) << slot;
     EXPECT_EQ(keyboard->lightArea(), light);
 }

@@ -262,7 +262,7 @@ TEST_F(KeyboardCopiesTest, WipeOnFlashThenRestoreGivesBackTheKeysAndColoursWritt
     state.comboKeys[AppState::slotIndex(10, 0)] = macro;
     ASSERT_EQ(run(TransferMode::WriteKeysAndLight, state), TransferStep::None);
     std::vector<std::vector<VirtualKeyboardControl::Payload>> records;
-    for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+    for (int slot = 0; slot < tovik::kKeyboardSlotCount; ++slot)
         records.push_back(keyboard->keyRecords(slot));
     const auto light = keyboard->lightArea();
 
@@ -270,7 +270,7 @@ TEST_F(KeyboardCopiesTest, WipeOnFlashThenRestoreGivesBackTheKeysAndColoursWritt
     std::ofstream(hex, std::ios::binary) << tovik::test::intelHexRecord(0, 0, {1, 2, 3, 4}) << "\r\n"
                                          << tovik::test::intelHexRecord(1, 0, {}) << "\r\n";
     ASSERT_EQ(updateFirmware(device, hex.string(), nullptr).status, FirmwareStatus::Downloaded);
-    for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+    for (int slot = 0; slot < tovik::kKeyboardSlotCount; ++slot)
         EXPECT_TRUE(keyboard->keyRecords(slot).empty()) << "the download wiped the keys";
     EXPECT_EQ(keyboard->lightArea(), (std::array<uint8_t, 252>{}));
 
@@ -278,7 +278,7 @@ TEST_F(KeyboardCopiesTest, WipeOnFlashThenRestoreGivesBackTheKeysAndColoursWritt
     job->resetToDefaults();
     ASSERT_TRUE(KeyboardCopies(folder).loadLatest(1, *job));
     ASSERT_EQ(run(TransferMode::WriteKeysAndLight, *job), TransferStep::None);
-    for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+    for (int slot = 0; slot < tovik::kKeyboardSlotCount; ++slot)
         EXPECT_EQ(keyboard->keyRecords(slot), records[static_cast<std::size_t>(slot)]) << slot;
     EXPECT_EQ(keyboard->lightArea(), light);
 }

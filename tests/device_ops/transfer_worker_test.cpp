@@ -73,7 +73,7 @@ TEST_F(TransferWorkerTest, EachModePostsItsProgressPausesAndEnds) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         std::vector<uintptr_t> expected = c.progress;
         if (expected.empty()) {
-            for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+            for (int slot = 0; slot < tovik::kKeyboardSlotCount; ++slot)
                 if (!keyboard->keyRecords(slot).empty()) expected.push_back(static_cast<uintptr_t>(slot));
             ASSERT_GT(expected.size(), 80u);
         }
@@ -238,7 +238,7 @@ TEST_F(TransferWorkerTest, AKeyTheKeyboardCannotTakeIsRefusedWithNothingSent) {
         // The keyboard holds the defaults; a refused write must leave every one of them.
         ASSERT_EQ(run(TransferMode::WriteKeys).posts.back(), (Post{WM_TRANSFER_DONE, 0}));
         std::vector<std::vector<VirtualKeyboardControl::Payload>> before;
-        for (int slot = 0; slot < VirtualKeyboardControl::kSlotCount; ++slot)
+        for (int slot = 0; slot < tovik::kKeyboardSlotCount; ++slot)
             before.push_back(keyboard->keyRecords(slot));
         keyboard->setReportLog(true);
 
@@ -253,7 +253,7 @@ TEST_F(TransferWorkerTest, AKeyTheKeyboardCannotTakeIsRefusedWithNothingSent) {
                   TransferStep::Refused);
         EXPECT_EQ(refusal, (KeyRefusal{c.layer, c.key, c.reason, c.value, c.limit}));
         EXPECT_THAT(keyboard->reportLog(), IsEmpty());
-        for (int s = 0; s < VirtualKeyboardControl::kSlotCount; ++s)
+        for (int s = 0; s < tovik::kKeyboardSlotCount; ++s)
             EXPECT_EQ(keyboard->keyRecords(s), before[static_cast<std::size_t>(s)]) << "slot " << s;
 
         // The worker ends such a transfer as refused, not as a connection fault.

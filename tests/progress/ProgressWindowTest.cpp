@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -269,6 +271,32 @@ TEST_F(Transfers, AnotherHolderOfTheKeyboardMakesTransfersBusy) {
     tovik::DeviceGuard::release();
     EXPECT_EQ(runProgressTransfer(window.get(), state(), app(), tovik::TransferMode::WriteLight, kNoWaits),
               TransferResult::Ok);
+}
+
+TEST_F(Transfers, AWriteTheVirtualKeyboardCannotKeepInItsStateFileSaysWhy) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("state"));
+    const std::string stateFile = (folder + QStringLiteral("/kb")).toStdString();
+    // The state's folder is missing at first. The second write's third report is refused: a failure that
+    // is not the state file's.
+    ASSERT_TRUE(open(("state=" + stateFile + ",fail-write-after=171").c_str()));
+    state().language = "en-US";
+    auto writeKeys = [&] {
+        CLumarDialogProgress progress(state(), app(), window.get());
+        progress.mode = tovik::TransferMode::WriteKeys;
+        progress.waits = kNoWaits;
+        std::vector<QString> told;
+        progress.tell = [&](QWidget*, const QString& text) { told.push_back(text); };
+        EXPECT_EQ(progress.run(), TransferResult::Failed);
+        return told;
+    };
+    EXPECT_EQ(writeKeys(),
+              std::vector<QString>{QString::fromStdString(
+                  "The virtual keyboard could not save its state file and did not keep the write: "
+                  "cannot write \"" +
+                  stateFile + "\": No such file or directory")});
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_EQ(writeKeys(), std::vector<QString>{});
 }
 
 TEST(ProgressWindow, ProgressMessagesMoveTheBar) {

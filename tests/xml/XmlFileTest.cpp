@@ -99,8 +99,9 @@ TEST_F(XmlFileTest, ReadsMarksDeclaredEncodingsAndDetectedUtf8) {
 
 TEST_F(XmlFileTest, HtmlMetaCharsetIsHonoured) {
     XmlDocument doc;
-    doc.load(write("page.html", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                "charset=windows-1252\"></head><body>\xE9</body></html>"));
+    // An HTML page is no well-formed XML (the meta element is never closed): only its text counts here.
+    (void)doc.load(write("page.html", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                      "charset=windows-1252\"></head><body>\xE9</body></html>"));
     EXPECT_NE(doc.documentText().find("<body>" + kEAcute + "</body>"), std::string::npos)
         << doc.documentText();
 }

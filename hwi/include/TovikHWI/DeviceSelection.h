@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TovikHWI/Export.h"
+#include "facts/KeyboardFacts.h"
 
 // Which keyboard the library talks to: the real one through hidapi (the default) or the
 // virtual keyboard, a software keyboard inside the library that answers like the real one.
@@ -33,7 +34,6 @@ struct VirtualReport {
 // Safe to use from any thread.
 class TOVIKHWI_EXPORT VirtualKeyboardControl {
 public:
-    static constexpr int kSlotCount = 168;
     static constexpr std::size_t kLightAreaSize = 252;
     static constexpr std::size_t kPayloadSize = 64;
     using Payload = std::array<uint8_t, 64>;
@@ -44,8 +44,9 @@ public:
     // The device path that discovery lists, like "virtual:4011".
     virtual std::string path() const = 0;
 
-    // The stored payloads of a slot (slot = (layer - 1) * 84 + key - 1); empty when the slot
-    // holds nothing or is outside 0 to 167. A macro holds all its packets.
+    // The stored payloads of a slot of the keyboard's key table (slot = (layer - 1) * kKeyCount + key - 1,
+    // below tovik::kKeyboardSlotCount); empty when the slot holds nothing or is outside the table. A macro
+    // holds all its packets.
     virtual std::vector<Payload> keyRecords(int slot) const = 0;
     // Stores payloads as the slot's record, as a key write would; false (nothing stored) when
     // the slot is outside the table or the bytes are not whole payloads. Empty clears the slot.
@@ -73,16 +74,17 @@ public:
     virtual void setPlugListener(std::function<void(bool plugged)> listener) = 0;
 
     // Writes the state file now (a no-op that succeeds when the keyboard has none).
-    virtual bool saveState(std::string& error) = 0;
-    // Why the last save of the state file failed, or empty when it succeeded. An end-of-write
-    // report whose state could not be saved is refused, so a transfer fails on it.
+    [[nodiscard]] virtual bool saveState(std::string& error) = 0;
+    // Why the last save of the state file failed, or empty when it succeeded; a write's first report
+    // empties it too. An end-of-write report whose state could not be saved is refused, so a transfer
+    // fails on it and this says why.
     virtual std::string stateError() const = 0;
 };
 
 // Uses the virtual keyboard with an option string (its grammar is in the README, "The virtual keyboard"); the
-// empty string gives the defaults. False, with the previous selection kept and error set, for a bad string or
-// a state file that cannot be read.
-TOVIKHWI_EXPORT bool SelectVirtualKeyboard(std::string_view options, std::string& error);
+// empty string gives the defaults. False, with the previous selection kept and error set, for a bad string, a
+// state file that cannot be read, or a virtual keyboard in use whose unsaved memory cannot be saved.
+[[nodiscard]] TOVIKHWI_EXPORT bool SelectVirtualKeyboard(std::string_view options, std::string& error);
 // Goes back to the real keyboard through hidapi.
 TOVIKHWI_EXPORT void SelectHidapi();
 // The virtual keyboard in use, or nothing when hidapi is selected.
@@ -90,7 +92,7 @@ TOVIKHWI_EXPORT std::shared_ptr<VirtualKeyboardControl> CurrentVirtualKeyboard()
 
 // Writes every report of the transports opened from now on to a trace file, which is
 // replaced. False, with error set and the previous trace kept, when it cannot be created.
-TOVIKHWI_EXPORT bool SetReportTrace(const std::string& path, std::string& error);
+[[nodiscard]] TOVIKHWI_EXPORT bool SetReportTrace(const std::string& path, std::string& error);
 TOVIKHWI_EXPORT void ClearReportTrace();
 // Ends the trace; false, with error set, when a line of it could not be written (a full disk).
-TOVIKHWI_EXPORT bool CloseReportTrace(std::string& error);
+[[nodiscard]] TOVIKHWI_EXPORT bool CloseReportTrace(std::string& error);

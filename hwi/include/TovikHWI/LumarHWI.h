@@ -38,49 +38,50 @@ public:
     CLumarHWI& operator=(const CLumarHWI&) = delete;
 
     // True when a device is open afterwards; on false, lastOpenError() says why.
-    bool __createDev();
+    [[nodiscard]] bool __createDev();
     // Always true; closing a closed device does nothing.
     bool __closeDev();
     tovik::hwi::OpenError lastOpenError() const { return openError; }
     bool isOpen() const;
 
     // Whether a keyboard is present now (discovery only; the open device is not touched).
-    bool DetectDevice();
+    [[nodiscard]] bool DetectDevice();
     // The type 1..5 by the product id of the vendor's first interface 1; 0 when there is none or its
     // product is not one of ours.
     int DetectDeviceType();
 
     // Empties all 168 key slots; false without an open device.
-    bool prepare();
+    [[nodiscard]] bool prepare();
     // layer 0 or 1, key 1 to 84. Stores the definition the array describes; false, with the
     // slot unchanged, when the array is outside the format or shorter than it says.
-    bool setKeyConfiguration(int layer, int key, std::span<const int32_t> definition);
+    [[nodiscard]] bool setKeyConfiguration(int layer, int key, std::span<const int32_t> definition);
     // Writes the slot's definition into `definition`; false, with the array untouched, when
     // it does not fit.
-    bool getKeyConfiguration(int layer, int key, std::span<int32_t> definition) const;
+    [[nodiscard]] bool getKeyConfiguration(int layer, int key, std::span<int32_t> definition) const;
 
     // Stores the low 8 bits of the first 252 entries and sends the area to the keyboard;
     // true only when every report went out.
-    bool setKeyboardLightArea(std::span<const int32_t> area);
+    [[nodiscard]] bool setKeyboardLightArea(std::span<const int32_t> area);
     // Copies the 252 stored light bytes; false, with `area` untouched, when it holds fewer entries.
-    bool getKeyboardLightArea(std::span<int32_t> area) const;
+    [[nodiscard]] bool getKeyboardLightArea(std::span<int32_t> area) const;
 
     // Sends the begin report, the 168 slots and the end report, posting progress per slot to `window`;
     // false when a report did not go out (the keyboard then holds part of the keys).
-    bool writeKeyConfigurationToDev(TovikWindow* window);
+    [[nodiscard]] bool writeKeyConfigurationToDev(TovikWindow* window);
     // Reads the key records into the key table; false, when a report is refused or the keyboard stops
     // answering, with the table holding what was read until then.
-    bool readKeyDefinationFromDev(TovikWindow* window);
+    [[nodiscard]] bool readKeyDefinationFromDev(TovikWindow* window);
     // Reads the light area into the stored light bytes; false when the keyboard did not give all of it.
-    bool readKeyLightFromDev();
+    [[nodiscard]] bool readKeyLightFromDev();
 
     // The whole Intel HEX text is checked before the first record goes out. On failure the result
     // names the error and the line; nothing was sent when the text was refused.
-    tovik::hwi::FirmwareResult WriteFirmwareToKeyboard(std::string_view text, TovikWindow* window);
+    [[nodiscard]] tovik::hwi::FirmwareResult WriteFirmwareToKeyboard(std::string_view text,
+                                                                     TovikWindow* window);
     // The same check of the whole text, without a keyboard: what WriteFirmwareToKeyboard would refuse.
-    static tovik::hwi::FirmwareResult checkFirmwareText(std::string_view text);
+    [[nodiscard]] static tovik::hwi::FirmwareResult checkFirmwareText(std::string_view text);
     // The firmware version as UTF-8; `text` is unchanged on failure.
-    bool ReadKeyboardVersion(std::string& text);
+    [[nodiscard]] bool ReadKeyboardVersion(std::string& text);
     // Reads the version into the object's own text and returns it (empty when never read).
     std::string getHardwareVersion();
 
