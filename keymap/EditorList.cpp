@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/EditorLimits.h"
 #include "model/KeyCodes.h"
 #include "skin/SkinScrollBar.h"
 
@@ -28,19 +29,6 @@ const km::PaneRow* paneOfRow(int id) {
 
 // Rows of a content list show what the view shows; the content lists always have this many rows.
 constexpr int kContentView[] = {0, 5, 7, 7};
-
-int parseNumber(const QString& text) {
-    // Digits after optional leading white space, up to the first other character; none gives 0.
-    qint64 value = 0;
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    for (; i < text.size() && text[i].isDigit(); ++i) {
-        value = value * 10 + text[i].digitValue();
-        if (value > 1'000'000'000) break;
-    }
-    return static_cast<int>(value);
-}
 
 } // namespace
 
@@ -161,7 +149,8 @@ void CLumarDialogKeyMapSettings::commitRename() {
     } else if (id >= 321 && id <= 329) {
         emus_.setItem(id - 321, text);
     } else if (id >= 241 && id <= 249) {
-        const int value = std::min(parseNumber(renameEdit_->text()), 65535);
+        const int value = tovik::kStepDelay.clamp(
+            tovik::typedNumber(renameEdit_->text().normalized(QString::NormalizationForm_KC).toStdString()));
         macroSteps_.setItem(macroSteps_.CursorPos, tovik::delayLabel(value));
         storeContent(2);
     }

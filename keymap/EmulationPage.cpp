@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/EditorLimits.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
@@ -10,7 +11,7 @@ using tovik::ViewList;
 
 namespace {
 
-constexpr std::size_t kMaxEmuKeys = 6;
+constexpr std::size_t kMaxEmuKeys = tovik::kMaxEmulationKeys;
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "TovikHWI/Hook.h"
 #include "model/EntryName.h"
 #include "model/KeyCaptions.h"
+#include "model/KeyCodes.h"
+#include "model/SlotAssignment.h"
 #include "skin/MessageBox.h"
 #include "skin/ScrollBarSkinLayout.h"
 #include "skin/SkinColor.h"
@@ -478,22 +480,15 @@ void CLumarDialogKeyMapSettings::confirm() {
     state_.predefinedMacros = macros_;
     state_.predefinedEmus = emus_;
     const auto s = static_cast<std::size_t>(slot());
-    state_.modes[s] = static_cast<int32_t>(AssignKind::NotSet);
-    auto store = [&](int code, AssignKind kind) {
-        if (code <= 0) return;
-        state_.hwCodes[s] = code;
-        state_.modes[s] = static_cast<int32_t>(kind);
-    };
-    auto storeList = [&](const ViewList& content, AssignKind kind) {
-        if (content.empty()) return;
-        state_.comboKeys[s] = content;
-        state_.modes[s] = static_cast<int32_t>(kind);
-    };
+    tovik::SlotFunction chosen;
+    auto store = [&](int code, AssignKind kind) { chosen = {kind, code, {}, -1}; };
+    auto storeList = [&](const ViewList& content, AssignKind kind) { chosen = {kind, 0, content, -1}; };
     switch (page_) {
     case 1:
         if (singleMode_ == 1) {
             if (singleCode_ >= 0) {
-                store(static_cast<int>(state_.codeToHw[static_cast<std::size_t>(singleCode_ % 512)]),
+                store(static_cast<int>(
+                          state_.codeToHw[static_cast<std::size_t>(singleCode_ & tovik::kKeyCodeMask)]),
                       AssignKind::Single);
             }
         } else {
@@ -521,15 +516,7 @@ void CLumarDialogKeyMapSettings::confirm() {
     default:
         break;
     }
-    // The Fn key works only when both layers of the key carry it.
-    constexpr int kFnCode = 156;
-    if (page_ == 6 && functionCode_ == kFnCode) {
-        const int other = tovik::AppState::slotIndex(state_.currentKeyId, 1 - state_.currentLayer);
-        if (other >= 0 && other < tovik::kSlotCount) {
-            state_.hwCodes[static_cast<std::size_t>(other)] = kFnCode;
-            state_.modes[static_cast<std::size_t>(other)] = static_cast<int32_t>(AssignKind::Function);
-        }
-    }
+    tovik::assignFunction(state_, static_cast<int32_t>(s), chosen);
     update();
     accept();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/EditorLimits.h"
 #include "model/KeyCodes.h"
 #include "skin/SkinScrollBar.h"
 
@@ -15,13 +16,13 @@ using tovik::ViewList;
 
 namespace {
 
-constexpr int kMaxAutoSteps = 1600;
-constexpr int kMaxRecordedSteps = 799;
+constexpr int kMaxAutoSteps = static_cast<int>(tovik::kMaxMacroStepsTimed);
+constexpr int kMaxRecordedSteps = static_cast<int>(tovik::kMaxMacroStepsRecorded);
 constexpr int kFirstStepRow = 241;
 constexpr int kStepRows = 7;
 constexpr int kLastStepRow = 249;
 constexpr int kDeleteStep = 1147;
-const std::string kZeroDelay = "[0 ms]";
+const std::string kZeroDelay = tovik::delayLabel(0);
 
 struct MenuEntry {
     const char* zh;
@@ -50,7 +51,7 @@ constexpr StepInsertion kInsertions[] = {
 };
 
 bool isDelayStep(const std::string& text) {
-    return !text.empty() && text.front() == '[';
+    return tovik::isDelayLabel(text);
 }
 
 int boxValue(const QString& text) {
@@ -192,10 +193,8 @@ void CLumarDialogKeyMapSettings::contentRowClick(int page, int row) {
         return;
     }
     // A selected delay step opens the box on its number.
-    const QString text = QString::fromStdString(content->itemText(row));
-    if (text.startsWith(QLatin1Char('[')) && text.indexOf(QLatin1Char(']')) == text.size() - 1 &&
-        text.size() >= 5) {
-        openRename(clicked, text.mid(1, text.size() - 5));
+    if (const auto ms = tovik::delayOfLabel(content->itemText(row))) {
+        openRename(clicked, QString::number(*ms));
         editingDelay_ = 1;
     }
 }
@@ -207,9 +206,9 @@ struct BoxLimits {
     int maximum;
 };
 
-constexpr BoxLimits kCountLimits{1, 255};
-constexpr BoxLimits kIntervalLimits{0, 60000};
-constexpr BoxLimits kEmuIntervalLimits{0, 6000};
+constexpr BoxLimits kCountLimits{tovik::kMacroCycles.minimum, tovik::kMacroCycles.maximum};
+constexpr BoxLimits kIntervalLimits{tovik::kMacroInterval.minimum, tovik::kMacroInterval.maximum};
+constexpr BoxLimits kEmuIntervalLimits{tovik::kEmulationInterval.minimum, tovik::kEmulationInterval.maximum};
 
 // The value a box stands for. A value above the limit is corrected at once, as typing more digits
 // cannot bring it back; one below it (an empty box, a leading 0) is left while the user types and

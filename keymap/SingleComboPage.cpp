@@ -6,12 +6,14 @@
 #include <QStringList>
 
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/EditorLimits.h"
+#include "model/KeyCodes.h"
 
 namespace km = tovik::layout::keymap;
 
 namespace {
 
-constexpr int kMaxComboKeys = 6;
+constexpr std::size_t kMaxComboKeys = tovik::kMaxComboKeys;
 
 } // namespace
 
@@ -64,7 +66,7 @@ void CLumarDialogKeyMapSettings::onPage1Click(int id) {
 
 void CLumarDialogKeyMapSettings::singleKeyCaptured(const tovik::keymap::CapturedKey& key) {
     if (key.release || key.code == lastCode_) return;
-    const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code % 512)]);
+    const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code & tovik::kKeyCodeMask)]);
     if (h <= 0) {
         // A key the keyboard has no code for cannot be chosen; the choice made before stays and the
         // capture goes on once the user has read why.

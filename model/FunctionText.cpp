@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "model/Catalogue.h"
+
 namespace tovik {
 
 namespace {
@@ -190,10 +192,9 @@ std::string describeEmulation(const ViewList& keys, std::string_view language) {
 }
 
 std::optional<std::string> catalogueNameOf(const ViewList& catalogue, const ViewList& content) {
-    const auto& entries = catalogue.children();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (ViewList::sameContent(entries[i], content)) return catalogue.items()[i];
-    return std::nullopt;
+    const int32_t entry = entryHolding(catalogue, content);
+    if (entry < 0) return std::nullopt;
+    return catalogue.items()[static_cast<std::size_t>(entry)];
 }
 
 std::string describeSlot(const AppState& state, int32_t slot, std::string_view language) {
