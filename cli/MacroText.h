@@ -29,7 +29,7 @@ std::string playModeWord(int32_t playMode); // "mode N" for another value
 std::optional<ViewList> macroFromText(const AppState& state, std::span<const std::string> steps,
                                       const MacroOptions& options, std::string& error);
 
-// 1 to 6 keys typed one after another, `interval` ms apart (0..6000).
+// 1 to kMaxEmulationKeys keys typed one after another, `interval` ms apart (kEmulationInterval).
 std::optional<ViewList> emulationFromText(const AppState& state, std::span<const std::string> keys,
                                           int32_t interval, std::string& error);
 

@@ -143,15 +143,15 @@ void checkSlot(const AppState& state, int32_t layer, int32_t key, std::vector<Ke
     case AssignKind::Emulation:
         warn.count(list.size(), kMaxEmulationKeys, "the emulation", "keys", refused);
         warn.items(list, false);
-        warn.range("the emulation interval", list.Delay, kEmulationInterval, " ms");
+        warn.range("emulation interval", list.Delay, kEmulationInterval, " ms");
         break;
     case AssignKind::Macro:
         warn.count(list.size(), macroStepLimit(list.IsAutoInterval),
                    list.IsAutoInterval ? "the macro with a fixed interval" : "the macro with recorded delays",
                    "steps", refused);
         warn.items(list, !list.IsAutoInterval);
-        if (list.PlayMode == 0) warn.range("the macro repeat count", list.Cycles, kMacroCycles, "");
-        if (list.IsAutoInterval) warn.range("the macro interval", list.Delay, kMacroInterval, " ms");
+        if (list.PlayMode == 0) warn.range("macro repeat count", list.Cycles, kMacroCycles, "");
+        if (list.IsAutoInterval) warn.range("macro interval", list.Delay, kMacroInterval, " ms");
         break;
     default:
         if (!codeFitsKind(static_cast<AssignKind>(mode), state.hwCodes[slot]))

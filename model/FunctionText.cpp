@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/Catalogue.h"
+#include "model/KeyCodes.h"
 
 namespace tovik {
 
@@ -49,7 +50,7 @@ constexpr std::array kItems{
     FunctionItem{K::Function, 153, "win-lock", "锁Win", "Win Lock"},
     FunctionItem{K::Function, 154, "leftwin-leftalt-swap", "左Win与左Alt对调", "LeftWin/LeftAlt Swap"},
     FunctionItem{K::Function, 161, "program-mode-swap", "编程模式切换键", "Program Mode Swap"},
-    FunctionItem{K::Function, 156, "fn", "Fn键", "Fn Key"},
+    FunctionItem{K::Function, kFnHwCode, "fn", "Fn键", "Fn Key"},
     FunctionItem{K::Function, 157, "dpi-minus", "鼠标DPI-", "Mouse DPI-"},
     FunctionItem{K::Function, 158, "dpi-plus", "鼠标DPI+", "Mouse DPI+"},
     FunctionItem{K::Function, 148, "bt-device-1", "蓝牙设备1", "BT Device 1"},

@@ -466,6 +466,7 @@ TEST_F(EditCommands, CheckAndWriteGiveTheSameVerdictInTheSameWords) {
         } else if (c.refused) {
             EXPECT_THAT(check.out, HasSubstr(std::string(c.line) + "\n")) << c.what;
             EXPECT_THAT(write.err, HasSubstr(std::string(c.line) + "; nothing was sent")) << c.what;
+            EXPECT_THAT(check.out, Not(HasSubstr("the editor allows"))) << "told once: " << c.what;
         } else {
             EXPECT_THAT(check.out, HasSubstr("warning: " + std::string(c.line) + "\n")) << c.what;
             EXPECT_THAT(write.err, HasSubstr("warning: " + at("c.prf") + ": " + c.line + "\n")) << c.what;
