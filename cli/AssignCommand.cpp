@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "cli/EditCommands.h"
 #include "cli/ExitCode.h"
 #include "cli/FunctionArgument.h"
 #include "cli/KeyLookup.h"
 #include "cli/ProfileFiles.h"
+#include "model/Catalogue.h"
 #include "model/FunctionText.h"
 #include "model/SlotCompare.h"
 
@@ -40,8 +42,19 @@ int assignFunction(const AssignRequest& r) {
     const int32_t slots[] = {AppState::slotIndex(*keyId, 0), AppState::slotIndex(*keyId, 1)};
     const int32_t other = slots[1 - level];
     const auto otherBefore = std::make_pair(p.modes[other], p.hwCodes[other]);
+    const auto selections = [&p] {
+        std::vector<std::pair<int32_t, int32_t>> views;
+        for (const auto& info : catalogueInfos())
+            views.emplace_back((p.*info.list).ViewStartAt, (p.*info.list).CursorPos);
+        return views;
+    };
+    const auto selectedBefore = selections();
     applyAssignment(p, *keyId, level, *assignment);
-    if (!saveChangedKeys(p, text, slots, r.output.empty() ? r.profile : r.output)) return kBadInput;
+    const std::string& path = r.output.empty() ? r.profile : r.output;
+    // Choosing a catalogue entry selects it, which is kept in the catalogue's part of the file.
+    const bool saved =
+        selections() == selectedBefore ? saveChangedKeys(p, text, slots, path) : saveProfile(p, text, path);
+    if (!saved) return kBadInput;
     // The key's line, and the other layer's when FN reached it.
     const bool otherChanged = otherBefore != std::make_pair(p.modes[other], p.hwCodes[other]);
     for (int32_t l = 0; l < kLayerCount; ++l)

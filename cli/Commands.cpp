@@ -306,41 +306,36 @@ int checkProfile(const std::string& in, const std::string& normalizeTo) {
     AppState state;
     state.buildKeyTables();
     if (!importInto(state, in)) return kBadInput;
-    const auto problems = checkConfiguration(state);
-    for (const auto& problem : problems)
-        std::printf("%s\n", problem.c_str());
+    // The same findings and words as a write: what it refuses, then what it sends with a warning.
+    std::size_t refused = 0;
+    std::size_t warnings = 0;
+    const auto tell = [&](bool refusal, const std::string& line) {
+        std::printf("%s%s\n", refusal ? "" : "warning: ", line.c_str());
+        ++(refusal ? refused : warnings);
+    };
+    for (const auto& finding : checkKeySlots(state))
+        tell(finding.refused, finding.line);
+    for (const auto& colour : checkColours(state))
+        tell(false, colour);
     if (!normalizeTo.empty()) {
         if (const int status =
                 exportFrom(state, normalizeTo, "saved what was read of " + in + " to " + normalizeTo);
             status != kSuccess)
             return status;
     }
-    if (problems.empty()) return kSuccess;
-    fail(std::to_string(problems.size()) + " problem(s) in " + in);
+    if (refused == 0) {
+        if (warnings > 0)
+            fail("warning: " + std::to_string(warnings) + " warning(s) in " + in + "; a write sends it");
+        return kSuccess;
+    }
+    fail(std::to_string(refused) + " key(s) in " + in +
+         " the keyboard cannot hold; a write would send nothing");
     return kBadInput;
 }
 
 // One line naming the key, its layer and why the keyboard cannot take it.
 std::string refusalLine(const KeyRefusal& refusal) {
-    struct Reason {
-        RefusalReason reason;
-        const char* before; // the value follows, then `after` and the limit unless nullptr
-        const char* after;
-    };
-    static constexpr Reason kReasons[] = {
-        {RefusalReason::TooManyComboCodes, "the combination has ", " codes, the keyboard takes at most "},
-        {RefusalReason::TooManyEmulationCodes, "the emulation has ", " codes, the keyboard takes at most "},
-        {RefusalReason::UnknownMacroPlayMode, "the macro play mode is unknown: ", nullptr},
-        {RefusalReason::MacroTooLong, "the macro has ", " steps, the keyboard takes at most "},
-    };
-    std::string line = std::string(refusal.layer == 0 ? "top layer" : "Fn layer") + ", key " +
-                       std::to_string(refusal.key) + ": ";
-    for (const auto& r : kReasons) {
-        if (r.reason != refusal.reason) continue;
-        line += r.before + std::to_string(refusal.value);
-        if (r.after) line += r.after + std::to_string(refusal.limit);
-    }
-    return line + "; nothing was sent";
+    return keyPlaceText(refusal.layer, refusal.key) + refusalText(refusal) + "; nothing was sent";
 }
 
 int withKeyboard(const GlobalOptions& global, const std::function<int(AppState&)>& work) {

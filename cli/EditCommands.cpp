@@ -6,6 +6,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
+#include "model/EditorLimits.h"
 
 namespace tovik::cli {
 
@@ -26,48 +27,64 @@ struct EditOptions {
     int32_t interval = 30;
 };
 
-constexpr const char* kMacroFooter =
-    "STEP:\n\n"
-    "  +KEY                        press KEY\n"
-    "  -KEY                        release KEY\n"
-    "  KEY                         press and release KEY\n"
-    "  30ms                        wait 30 ms (0 to 65535)\n"
-    "  ~KEY                        a step without a direction, as the editor stores mouse-button steps\n"
-    "\n"
-    "KEY is named as 'tovikctl keys' lists it, case ignored, or Ctrl, Shift, Alt, Win, Esc, Space,\n"
-    "Delete, Insert, Up, Down, Left, Right; macro steps may also be mouse buttons and the wheel\n"
-    "(\"Mouse Key Left\", \"Mouse Wheel Up\").\n"
-    "Without --interval, 30 ms pass between two key steps written without a delay between them,\n"
-    "and a macro holds at most 799 steps, delays included. With --interval the steps are that far\n"
-    "apart, take no delays, and a macro holds at most 1600.\n"
-    "A key that holds the macro keeps its copy until the macro is assigned to it again.\n"
-    "\n"
-    "Example:\n"
-    "\n"
-    "  tovikctl macro my.prf hello +Shift H -Shift E L L O";
+std::string number(std::size_t n) {
+    return std::to_string(n);
+}
 
-constexpr const char* kAssignFooter =
-    "KEY: the key's name on the main window, case ignored (Esc, F1, Caps Lock, Left Shift, Right Ctrl,\n"
-    "Space, ...), or its number 10 to 84, or #1 to #84 (the digit keys are named by their digit).\n"
-    "\n"
-    "FUNCTION:\n"
-    "\n"
-    "  key:NAME                    a key, named as 'tovikctl keys' lists it (key:ESC)\n"
-    "  combo:NAME+NAME...          up to 6 keys pressed together (combo:Ctrl+C)\n"
-    "  macro:NAME                  a macro of the profile's catalogue ('tovikctl macro' makes one)\n"
-    "  emulation:NAME              an emulation of the catalogue ('tovikctl emulation' makes one)\n"
-    "  media:... mouse:... function:... power:...\n"
-    "                              the items of the editor's pages (media:mute); --list shows them\n"
-    "  none                        nothing\n"
-    "  default                     the key's default on keyboard type --type\n"
-    "\n"
-    "function:fn makes the key Fn on both layers, as the editor does.\n"
-    "\n"
-    "Examples:\n"
-    "\n"
-    "  tovikctl assign my.prf \"Caps Lock\" key:ESC\n"
-    "\n"
-    "  tovikctl assign my.prf F5 media:mute --layer fn";
+std::string macroFooter() {
+    return "STEP:\n\n"
+           "  +KEY                        press KEY\n"
+           "  -KEY                        release KEY\n"
+           "  KEY                         press and release KEY\n"
+           "  30ms                        wait 30 ms (" +
+           kStepDelay.text() +
+           ")\n"
+           "  ~KEY                        a step without a direction, as the editor stores mouse-button "
+           "steps\n"
+           "\n"
+           "KEY is named as 'tovikctl keys' lists it, case ignored, or Ctrl, Shift, Alt, Win, Esc, Space,\n"
+           "Delete, Insert, Up, Down, Left, Right; macro steps may also be mouse buttons and the wheel\n"
+           "(\"Mouse Key Left\", \"Mouse Wheel Up\").\n"
+           "Without --interval, 30 ms pass between two key steps written without a delay between them,\n"
+           "and a macro holds at most " +
+           number(kMaxMacroStepsRecorded) +
+           " steps, delays included. With --interval the steps are that far\n"
+           "apart, take no delays, and a macro holds at most " +
+           number(kMaxMacroStepsTimed) +
+           ".\n"
+           "A key that holds the macro keeps its copy until the macro is assigned to it again.\n"
+           "\n"
+           "Example:\n"
+           "\n"
+           "  tovikctl macro my.prf hello +Shift H -Shift E L L O";
+}
+
+std::string assignFooter() {
+    return "KEY: the key's name on the main window, case ignored (Esc, F1, Caps Lock, Left Shift, Right "
+           "Ctrl,\n"
+           "Space, ...), or its number 10 to 84, or #1 to #84 (the digit keys are named by their digit).\n"
+           "\n"
+           "FUNCTION:\n"
+           "\n"
+           "  key:NAME                    a key, named as 'tovikctl keys' lists it (key:ESC)\n"
+           "  combo:NAME+NAME...          up to " +
+           number(kMaxComboKeys) +
+           " keys pressed together (combo:Ctrl+C)\n"
+           "  macro:NAME                  a macro of the profile's catalogue ('tovikctl macro' makes one)\n"
+           "  emulation:NAME              an emulation of the catalogue ('tovikctl emulation' makes one)\n"
+           "  media:... mouse:... function:... power:...\n"
+           "                              the items of the editor's pages (media:mute); --list shows them\n"
+           "  none                        nothing\n"
+           "  default                     the key's default on keyboard type --type\n"
+           "\n"
+           "function:fn makes the key Fn on both layers, as the editor does.\n"
+           "\n"
+           "Examples:\n"
+           "\n"
+           "  tovikctl assign my.prf \"Caps Lock\" key:ESC\n"
+           "\n"
+           "  tovikctl assign my.prf F5 media:mute --layer fn";
+}
 
 } // namespace
 
@@ -104,7 +121,7 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
                      "Keyboard type whose defaults 'default' takes (1 to 5)")
         ->default_val(1);
     assign->add_flag("--list", o->list, "List every FUNCTION, with the short names of the editor's pages");
-    assign->footer(kAssignFooter);
+    assign->footer(assignFooter());
     assign->callback([&run, o, output] {
         const bool emptyOutput = output->count() > 0 && o->assign.output.empty();
         run = [o, emptyOutput] {
@@ -131,13 +148,16 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
                      "starts or stops)")
         ->check(CLI::IsMember({"times", "hold", "toggle"}))
         ->default_val("times");
-    auto* repeat =
-        macro->add_option("--repeat", o->repeat, "How many times it plays with --play times (1 to 255)")
-            ->default_val(1);
+    auto* repeat = macro
+                       ->add_option("--repeat", o->repeat,
+                                    "How many times it plays with --play times (" + kMacroCycles.text() + ")")
+                       ->default_val(1);
     auto* interval =
-        macro->add_option("--interval", o->interval, "Fixed interval between the steps in ms (0 to 60000)")
+        macro
+            ->add_option("--interval", o->interval,
+                         "Fixed interval between the steps in ms (" + kMacroInterval.text() + ")")
             ->type_name("MS");
-    macro->footer(kMacroFooter);
+    macro->footer(macroFooter());
     macro->callback([&run, o, repeat, interval] {
         const bool repeatGiven = repeat->count() > 0;
         const bool intervalGiven = interval->count() > 0;
@@ -159,8 +179,12 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
         "emulation", "Create or replace an emulation of the profile's catalogue: keys typed in turn");
     emulation->add_option("PROFILE", o->profile, "Profile to edit")->required();
     emulation->add_option("NAME", o->name, "Name of the emulation in the catalogue")->required();
-    emulation->add_option("KEY", o->words, "1 to 6 keys, named as for macro steps")->required();
-    emulation->add_option("--interval", o->interval, "Interval between the keys in ms (0 to 6000)")
+    emulation
+        ->add_option("KEY", o->words, "1 to " + number(kMaxEmulationKeys) + " keys, named as for macro steps")
+        ->required();
+    emulation
+        ->add_option("--interval", o->interval,
+                     "Interval between the keys in ms (" + kEmulationInterval.text() + ")")
         ->type_name("MS")
         ->default_val(30);
     emulation->footer("KEY is named as for macro steps; the keys are typed one after another.\n"

@@ -6,14 +6,11 @@
 
 #include "cli/Closest.h"
 #include "cli/KeyLookup.h"
+#include "model/EditorLimits.h"
 
 namespace tovik::cli {
 
 namespace {
-
-constexpr std::size_t kMaxComboKeys = 6;
-constexpr int32_t kFnCode = 156;
-constexpr int32_t kComboListRows = 5; // the rows of the editor's combination pane
 
 struct KindWord {
     std::string_view word;
@@ -47,7 +44,7 @@ bool isSpace(char c) {
 std::optional<ViewList> parseCombo(const AppState& profile, std::string_view text, std::string& error) {
     const std::vector<std::string> names = keyLabelNames(profile, KeyUse::Key);
     ViewList keys;
-    keys.SizeOfView = kComboListRows;
+    keys.SizeOfView = kComboViewRows;
     std::size_t p = 0;
     auto skipSpaces = [&] {
         while (p < text.size() && isSpace(text[p]))
@@ -79,7 +76,9 @@ std::optional<ViewList> parseCombo(const AppState& profile, std::string_view tex
         const auto label = findKeyLabel(profile, text.substr(p, best), KeyUse::Key, error);
         if (!label) return std::nullopt;
         if (keys.size() == kMaxComboKeys) {
-            error = "combo:" + std::string(text) + " has more than 6 keys; a combination holds at most 6";
+            const std::string most = std::to_string(kMaxComboKeys);
+            error = "combo:" + std::string(text) + " has more than " + most +
+                    " keys; a combination holds at most " + most;
             return std::nullopt;
         }
         keys.append(*label);
@@ -96,9 +95,9 @@ std::optional<ViewList> parseCombo(const AppState& profile, std::string_view tex
     }
 }
 
-// A catalogue entry by name: exact, else the only one that differs in case.
-std::optional<ViewList> catalogueEntry(const ViewList& catalogue, std::string_view kind,
-                                       std::string_view name, std::string_view command, std::string& error) {
+// A catalogue entry by name: exact, else the only one that differs in case; its index.
+std::optional<int32_t> catalogueEntry(const ViewList& catalogue, std::string_view kind, std::string_view name,
+                                      std::string_view command, std::string& error) {
     const auto& names = catalogue.items();
     int32_t found = ViewList::findText(names, std::string(name));
     if (found < 0) {
@@ -117,13 +116,12 @@ std::optional<ViewList> catalogueEntry(const ViewList& catalogue, std::string_vi
                 " PROFILE NAME …'";
         return std::nullopt;
     }
-    const ViewList& content = catalogue.children()[static_cast<std::size_t>(found)];
-    if (content.empty()) {
+    if (catalogue.children()[static_cast<std::size_t>(found)].empty()) {
         error = std::string(kind) + " " + quoted(names[static_cast<std::size_t>(found)]) +
                 " is empty: the keyboard would hold nothing";
         return std::nullopt;
     }
-    return content;
+    return found;
 }
 
 std::optional<std::string> prefixed(const std::string& prefix, const std::optional<std::string>& name) {
@@ -223,16 +221,14 @@ std::optional<Assignment> parseFunction(const AppState& profile, std::string_vie
         a.list = std::move(*keys);
         return a;
     }
-    case AssignKind::Macro: {
-        auto content = catalogueEntry(profile.predefinedMacros, "macro", name, "macro", error);
-        if (!content) return std::nullopt;
-        a.list = std::move(*content);
-        return a;
-    }
+    case AssignKind::Macro:
     case AssignKind::Emulation: {
-        auto content = catalogueEntry(profile.predefinedEmus, "emulation", name, "emulation", error);
-        if (!content) return std::nullopt;
-        a.list = std::move(*content);
+        const ViewList& catalogue =
+            kind->kind == AssignKind::Macro ? profile.predefinedMacros : profile.predefinedEmus;
+        const auto entry = catalogueEntry(catalogue, kind->word, name, kind->word, error);
+        if (!entry) return std::nullopt;
+        a.entry = *entry;
+        a.list = catalogue.children()[static_cast<std::size_t>(*entry)];
         return a;
     }
     default: {
@@ -250,28 +246,7 @@ std::optional<Assignment> parseFunction(const AppState& profile, std::string_vie
 }
 
 void applyAssignment(AppState& profile, int32_t keyId, int32_t level, const Assignment& a) {
-    const int32_t slot = AppState::slotIndex(keyId, level);
-    profile.modes[slot] = static_cast<int32_t>(a.kind);
-    switch (a.kind) {
-    case AssignKind::NotSet:
-        profile.comboKeys[slot].clear();
-        break;
-    case AssignKind::Combo:
-    case AssignKind::Macro:
-    case AssignKind::Emulation:
-        profile.comboKeys[slot] = a.list; // the slot's HWCode is not used by these kinds
-        break;
-    default:
-        profile.hwCodes[slot] = a.hwCode;
-        profile.comboKeys[slot].clear();
-    }
-    // FN is a key's role, not one layer's: the editor gives it to both.
-    if (a.kind == AssignKind::Function && a.hwCode == kFnCode) {
-        const int32_t other = AppState::slotIndex(keyId, 1 - level);
-        profile.modes[other] = static_cast<int32_t>(AssignKind::Function);
-        profile.hwCodes[other] = kFnCode;
-        profile.comboKeys[other].clear();
-    }
+    assignFunction(profile, AppState::slotIndex(keyId, level), a);
 }
 
 std::optional<std::string> functionArgumentOfSlot(const AppState& profile, int32_t slot) {
@@ -313,7 +288,9 @@ std::string functionList() {
         "FUNCTION is one of:\n"
         "  key:NAME            a key; NAME as 'tovikctl keys' lists it, case ignored (key:ESC, "
         "key:A), or Ctrl, Shift, Alt, Win, Esc, Space, Delete, Insert, Up, Down, Left, Right\n"
-        "  combo:NAME+NAME…    up to 6 keys pressed together (combo:Ctrl+C)\n"
+        "  combo:NAME+NAME…    up to " +
+        std::to_string(kMaxComboKeys) +
+        " keys pressed together (combo:Ctrl+C)\n"
         "  macro:NAME          a macro of the profile's catalogue (make one with 'tovikctl macro')\n"
         "  emulation:NAME      an emulation of the profile's catalogue (make one with 'tovikctl "
         "emulation')\n"

@@ -7,18 +7,15 @@
 
 #include "model/AppState.h"
 #include "model/FunctionText.h"
+#include "model/SlotAssignment.h"
 
 // FUNCTION, the text that names what a key does on the command line:
 //   key:NAME  combo:NAME+NAME…  macro:CATALOGUE_NAME  emulation:CATALOGUE_NAME
 //   media:…  mouse:…  function:…  power:…  none  default
 namespace tovik::cli {
 
-// What a slot is to hold.
-struct Assignment {
-    AssignKind kind = AssignKind::NotSet;
-    int32_t hwCode = 0;
-    ViewList list; // combination keys, macro steps or emulation keys
-};
+// What a slot is to hold; a macro or emulation names the catalogue entry it was chosen from.
+using Assignment = SlotFunction;
 
 // Where the function goes: `default` needs the key, its layer and the keyboard type.
 struct SlotPlace {
@@ -32,8 +29,7 @@ struct SlotPlace {
 std::optional<Assignment> parseFunction(const AppState& profile, std::string_view text,
                                         const SlotPlace& place, std::string& error);
 
-// Stores the assignment in the slot. FN on either layer makes both layers of the key FN, as
-// the editor does.
+// Stores the assignment in the slot as the editor's Confirm does (assignFunction).
 void applyAssignment(AppState& profile, int32_t keyId, int32_t level, const Assignment& assignment);
 
 // The word of a kind as FUNCTION and `show` write it: "key", "combo", … "none"; "mode N" outside.

@@ -4,19 +4,13 @@
 
 #include "cli/Closest.h"
 #include "cli/KeyLookup.h"
+#include "model/EditorLimits.h"
 #include "model/KeyCodes.h"
 
 namespace tovik::cli {
 
 namespace {
 
-constexpr std::size_t kMaxStepsTimed = 1600;   // with the fixed interval
-constexpr std::size_t kMaxStepsRecorded = 799; // with delays between the steps (delays count)
-constexpr int64_t kMaxDelay = 65535;
-constexpr int32_t kMaxMacroInterval = 60000;
-constexpr std::size_t kMaxEmulationKeys = 6;
-constexpr int32_t kMaxEmulationInterval = 6000;
-constexpr int32_t kListRows = 7; // the rows of the editor's macro and emulation panes
 // Between two key steps written without a delay: the list's own default interval.
 const int32_t kGap = ViewList().Delay;
 
@@ -28,18 +22,14 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// "30ms", "30 ms" or "[30 ms]": the milliseconds (saturated), else nothing.
-std::optional<int64_t> delayOf(std::string_view text) {
-    if (text.starts_with('[') && text.ends_with(']')) text = text.substr(1, text.size() - 2);
+// "30ms", "30 ms" or a delay step "[30 ms]": the milliseconds (saturated), else nothing.
+std::optional<int32_t> delayOf(std::string_view text) {
+    if (const auto ms = delayOfLabel(text)) return ms;
     if (text.size() < 3 || !equalFolded(text.substr(text.size() - 2), "ms")) return std::nullopt;
     const std::string_view digits = trimmed(text.substr(0, text.size() - 2));
-    if (digits.empty()) return std::nullopt;
-    int64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = std::min<int64_t>(value * 10 + (c - '0'), kMaxDelay + 1);
-    }
-    return value;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return typedNumber(digits);
 }
 
 struct Step {
@@ -59,21 +49,21 @@ bool readStep(const AppState& state, std::size_t index, std::string_view text, s
         return false;
     }
     if (const auto ms = delayOf(text)) {
-        if (*ms > kMaxDelay) {
-            error = stepError(index, text, "a delay is 0 to 65535 ms");
+        if (!kStepDelay.contains(*ms)) {
+            error = stepError(index, text, "a delay is " + kStepDelay.text() + " ms");
             return false;
         }
-        out.push_back({true, delayLabel(static_cast<int32_t>(*ms))});
+        out.push_back({true, delayLabel(*ms)});
         return true;
     }
     std::string_view name = text;
-    std::string_view suffix;
+    StepDirection direction = StepDirection::None;
     bool both = false;
     // "+" and "-" alone are the plus and minus keys.
     if (text.size() > 1 && (text.front() == '+' || text.front() == '-' || text.front() == '~')) {
-        suffix = text.front() == '+'   ? kPressSuffix
-                 : text.front() == '-' ? kReleaseSuffix
-                                       : std::string_view();
+        direction = text.front() == '+'   ? StepDirection::Press
+                    : text.front() == '-' ? StepDirection::Release
+                                          : StepDirection::None;
         name = trimmed(text.substr(1));
         if (delayOf(name)) {
             error = stepError(index, text,
@@ -91,10 +81,10 @@ bool readStep(const AppState& state, std::size_t index, std::string_view text, s
         return false;
     }
     if (both) {
-        out.push_back({false, *label + std::string(kPressSuffix)});
-        out.push_back({false, *label + std::string(kReleaseSuffix)});
+        out.push_back({false, keyStepLabel(*label, StepDirection::Press)});
+        out.push_back({false, keyStepLabel(*label, StepDirection::Release)});
     } else {
-        out.push_back({false, *label + std::string(suffix)});
+        out.push_back({false, keyStepLabel(*label, direction)});
     }
     return true;
 }
@@ -129,16 +119,17 @@ std::string playModeWord(int32_t playMode) {
 
 std::optional<ViewList> macroFromText(const AppState& state, std::span<const std::string> steps,
                                       const MacroOptions& options, std::string& error) {
-    if (options.playMode < 0 || options.playMode > 2) {
+    if (!kMacroPlayModeRange.contains(options.playMode)) {
         error = "unknown play mode; use times, hold or toggle";
         return std::nullopt;
     }
-    if (options.repeat < 1 || options.repeat > 255) {
-        error = "--repeat " + std::to_string(options.repeat) + " is outside 1 to 255";
+    if (!kMacroCycles.contains(options.repeat)) {
+        error = "--repeat " + std::to_string(options.repeat) + " is outside " + kMacroCycles.text();
         return std::nullopt;
     }
-    if (options.interval && (*options.interval < 0 || *options.interval > kMaxMacroInterval)) {
-        error = "--interval " + std::to_string(*options.interval) + " is outside 0 to 60000 ms";
+    if (options.interval && !kMacroInterval.contains(*options.interval)) {
+        error = "--interval " + std::to_string(*options.interval) + " is outside " + kMacroInterval.text() +
+                " ms";
         return std::nullopt;
     }
     if (steps.empty()) {
@@ -176,7 +167,7 @@ std::optional<ViewList> macroFromText(const AppState& state, std::span<const std
         error = stepError(steps.size() - 1, trimmed(steps.back()), "a macro cannot end with a delay");
         return std::nullopt;
     }
-    const std::size_t limit = fixed ? kMaxStepsTimed : kMaxStepsRecorded;
+    const std::size_t limit = macroStepLimit(fixed);
     if (items.size() > limit) {
         error = "the macro has " + std::to_string(items.size()) + " steps" +
                 (fixed ? "" : " with the delays between them") + "; a macro " +
@@ -185,7 +176,7 @@ std::optional<ViewList> macroFromText(const AppState& state, std::span<const std
     }
 
     ViewList macro;
-    macro.SizeOfView = kListRows;
+    macro.SizeOfView = kMacroViewRows;
     for (const auto& step : items)
         macro.append(step.item);
     macro.PlayMode = options.playMode;
@@ -197,16 +188,17 @@ std::optional<ViewList> macroFromText(const AppState& state, std::span<const std
 
 std::optional<ViewList> emulationFromText(const AppState& state, std::span<const std::string> keys,
                                           int32_t interval, std::string& error) {
-    if (interval < 0 || interval > kMaxEmulationInterval) {
-        error = "--interval " + std::to_string(interval) + " is outside 0 to 6000 ms";
+    if (!kEmulationInterval.contains(interval)) {
+        error = "--interval " + std::to_string(interval) + " is outside " + kEmulationInterval.text() + " ms";
         return std::nullopt;
     }
     if (keys.empty() || keys.size() > kMaxEmulationKeys) {
-        error = "an emulation types 1 to 6 keys, not " + std::to_string(keys.size());
+        error = "an emulation types 1 to " + std::to_string(kMaxEmulationKeys) + " keys, not " +
+                std::to_string(keys.size());
         return std::nullopt;
     }
     ViewList emulation;
-    emulation.SizeOfView = kListRows;
+    emulation.SizeOfView = kEmulationViewRows;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::string_view text = trimmed(keys[i]);
         std::string why;
@@ -225,16 +217,16 @@ std::string macroToText(const ViewList& macro) {
     std::string text;
     for (const auto& item : macro.items()) {
         if (!text.empty()) text += ' ';
-        std::string_view view = item;
+        const KeyStep key = keyStepOf(item);
         std::string step;
-        if (view.ends_with(kPressSuffix)) {
-            step = "+" + std::string(view.substr(0, view.size() - kPressSuffix.size()));
-        } else if (view.ends_with(kReleaseSuffix)) {
-            step = "-" + std::string(view.substr(0, view.size() - kReleaseSuffix.size()));
-        } else if (const auto ms = delayOf(view)) {
+        if (key.direction == StepDirection::Press) {
+            step = "+" + std::string(key.label);
+        } else if (key.direction == StepDirection::Release) {
+            step = "-" + std::string(key.label);
+        } else if (const auto ms = delayOfLabel(item)) {
             step = std::to_string(*ms) + "ms";
         } else {
-            step = "~" + std::string(view);
+            step = "~" + item;
         }
         text += shellWord(step);
     }

@@ -24,12 +24,12 @@ std::string playModeWord(int32_t playMode); // "mode N" for another value
 // Steps: "+Ctrl" press, "-Ctrl" release, "C" press and release, "30ms" a delay, "~NAME" a step
 // without a direction (how the editor stores its mouse-button steps). Without an interval a
 // delay of 30 ms goes between two key steps that have none written between them.
-// Checks the editor's limits: 1600 steps with a fixed interval, 799 with delays (delays
-// count), delays 0..65535 ms. On failure `error` names the step and what is accepted.
+// Checks the limits of the editor (model/EditorLimits.h): the steps of a macro with a fixed
+// interval or with delays (delays count) and the delays. On failure `error` names the step.
 std::optional<ViewList> macroFromText(const AppState& state, std::span<const std::string> steps,
                                       const MacroOptions& options, std::string& error);
 
-// 1 to 6 keys typed one after another, `interval` ms apart (0..6000).
+// 1 to kMaxEmulationKeys keys typed one after another, `interval` ms apart (kEmulationInterval).
 std::optional<ViewList> emulationFromText(const AppState& state, std::span<const std::string> keys,
                                           int32_t interval, std::string& error);
 

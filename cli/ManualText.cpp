@@ -53,8 +53,9 @@ constexpr CommandNotes kNotes[] = {
      false},
     {"defaults", "0 written; 2 OUT cannot be written.", false},
     {"check",
-     "0 nothing would go wrong (warnings may still have been printed); 2 the profile cannot be read, "
-     "it has problems (listed on standard output), or --normalize cannot write its file.",
+     "0 a write would send every key (what it sends with a warning is listed after \"warning:\" on "
+     "standard output); 2 the profile cannot be read, the keyboard cannot hold a key of it (as write "
+     "refuses it, in the same words), or --normalize cannot write its file.",
      true},
     {"write",
      "0 written (and, with --verify, read back equal); 1 the transfer failed, the keyboard cannot be "

@@ -8,6 +8,7 @@
 #include "keymap/EditorWidgets.h"
 #include "keymap/KeyCapture.h"
 #include "model/AppState.h"
+#include "model/SlotAssignment.h"
 #include "skin/KeyMapLayout.h"
 #include "skin/SkinControl.h"
 
@@ -69,19 +70,10 @@ protected:
 
 // Where Confirm writes the choice: one slot of the configuration.
 struct SlotWriter {
-    AppState& state;
-    std::size_t slot;
+    SlotFunction& chosen;
 
-    void code(int code, AssignKind kind) const {
-        if (code <= 0) return;
-        state.hwCodes[slot] = code;
-        state.modes[slot] = static_cast<int32_t>(kind);
-    }
-    void list(const ViewList& content, AssignKind kind) const {
-        if (content.empty()) return;
-        state.comboKeys[slot] = content;
-        state.modes[slot] = static_cast<int32_t>(kind);
-    }
+    void code(int code, AssignKind kind) const { chosen = {kind, code, {}, -1}; }
+    void list(const ViewList& content, AssignKind kind) const { chosen = {kind, 0, content, -1}; }
 };
 
 // One kind of choice on one page: what it takes from the slot, what Confirm stores, what a click on

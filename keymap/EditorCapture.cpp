@@ -8,6 +8,7 @@
 
 #include "TovikHWI/Hook.h"
 #include "keymap/LumarDialogKeyMapSettings.h"
+#include "model/KeyCodes.h"
 #include "skin/MessageBox.h"
 #include "skin/MessageSink.h"
 #include "skin/SkinScrollBar.h"
@@ -165,7 +166,7 @@ void CLumarDialogKeyMapSettings::keyCaptured(uintptr_t wParam, intptr_t lParam) 
         // delay before the release is the time the key was held.
         if (!key.release && session_.isDown(key.vk)) return;
         // A key the keyboard cannot send would play back as nothing: it is left out, and said once.
-        if (state_.codeToHw[static_cast<std::size_t>(key.code % 512)] == 0) {
+        if (state_.codeToHw[static_cast<std::size_t>(key.code & tovik::kKeyCodeMask)] == 0) {
             if (session_.noteUnsupportedKey()) update(control(km::kTitle).qrect());
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "keymap/CaptureSession.h"
 #include "keymap/NumberBox.h"
+#include "model/EditorLimits.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
@@ -10,8 +11,8 @@ namespace tovik::keymap {
 
 namespace {
 
-constexpr std::size_t kMaxEmuKeys = 6;
-constexpr BoxLimits kEmuIntervalLimits{0, 6000};
+constexpr std::size_t kMaxEmuKeys = tovik::kMaxEmulationKeys;
+constexpr BoxLimits kEmuIntervalLimits{tovik::kEmulationInterval.minimum, tovik::kEmulationInterval.maximum};
 
 } // namespace
 

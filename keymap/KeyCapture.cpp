@@ -1,12 +1,11 @@
 #include "keymap/KeyCapture.h"
 
 #include "TovikHWI/Hook.h"
+#include "model/KeyCodes.h"
 
 namespace tovik::keymap {
 
 namespace {
-
-constexpr int kReleaseFlag = 512;
 
 int elapsedMs(int64_t nowNs, int64_t lastNs) {
     const int64_t ms = (nowNs - lastNs) / 1'000'000;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "model/EditorLimits.h"
+
 // Decoding of the captured-key message: what the capture hook posts for every key event while a
 // capture runs.
 namespace tovik::keymap {
@@ -11,7 +13,7 @@ inline constexpr int kLeftShift = 160;
 inline constexpr int kRightShift = 161;
 inline constexpr int kEnterKey = 13;
 inline constexpr int kKeypadEnter = 269;
-inline constexpr int kMaxElapsedMs = 65535;
+inline constexpr int kMaxElapsedMs = tovik::kStepDelay.maximum;
 
 // The last states of the two Shift keys that the capture has seen; kept for the program's whole run.
 struct ShiftStates {

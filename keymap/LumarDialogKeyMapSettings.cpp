@@ -7,6 +7,7 @@
 #include "TovikHWI/Hook.h"
 #include "keymap/ControlTable.h"
 #include "model/KeyCaptions.h"
+#include "model/SlotAssignment.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
@@ -277,17 +278,9 @@ void CLumarDialogKeyMapSettings::confirm() {
     state_.predefinedEmus = emulation_.emus().catalogue();
     const int slotIndex = tovik::AppState::slotIndex(state_.currentKeyId, state_.currentLayer);
     const auto s = static_cast<std::size_t>(slotIndex < 0 || slotIndex >= tovik::kSlotCount ? 0 : slotIndex);
-    state_.modes[s] = static_cast<int32_t>(AssignKind::NotSet);
-    choiceOf(page_).store({state_, s});
-    // The Fn key works only when both layers of the key carry it.
-    constexpr int kFnCode = 156;
-    if (page_ == Page::Function && function_.code() == kFnCode) {
-        const int other = tovik::AppState::slotIndex(state_.currentKeyId, 1 - state_.currentLayer);
-        if (other >= 0 && other < tovik::kSlotCount) {
-            state_.hwCodes[static_cast<std::size_t>(other)] = kFnCode;
-            state_.modes[static_cast<std::size_t>(other)] = static_cast<int32_t>(AssignKind::Function);
-        }
-    }
+    tovik::SlotFunction chosen;
+    choiceOf(page_).store({chosen});
+    tovik::assignFunction(state_, static_cast<int32_t>(s), chosen);
     update();
     accept();
 }

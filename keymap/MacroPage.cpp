@@ -7,7 +7,9 @@
 #include "keymap/CaptureSession.h"
 #include "keymap/NumberBox.h"
 #include "keymap/RenameBox.h"
+#include "model/EditorLimits.h"
 #include "model/KeyCodes.h"
+#include "model/StepText.h"
 #include "skin/SkinScrollBar.h"
 
 namespace km = tovik::layout::keymap;
@@ -16,10 +18,10 @@ namespace tovik::keymap {
 
 namespace {
 
-constexpr int kMaxAutoSteps = 1600;
-constexpr int kMaxRecordedSteps = 799;
+constexpr int kMaxAutoSteps = static_cast<int>(tovik::kMaxMacroStepsTimed);
+constexpr int kMaxRecordedSteps = static_cast<int>(tovik::kMaxMacroStepsRecorded);
 constexpr int kDeleteStep = 1147;
-const std::string kZeroDelay = "[0 ms]";
+const std::string kZeroDelay = tovik::delayLabel(0);
 
 struct MenuEntry {
     const char* zh;
@@ -48,24 +50,11 @@ constexpr StepInsertion kInsertions[] = {
 };
 
 bool isDelayStep(const std::string& text) {
-    return !text.empty() && text.front() == '[';
+    return tovik::isDelayLabel(text);
 }
 
-int parseNumber(const QString& text) {
-    // Digits after optional leading white space, up to the first other character; none gives 0.
-    qint64 value = 0;
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    for (; i < text.size() && text[i].isDigit(); ++i) {
-        value = value * 10 + text[i].digitValue();
-        if (value > 1'000'000'000) break;
-    }
-    return static_cast<int>(value);
-}
-
-constexpr BoxLimits kCountLimits{1, 255};
-constexpr BoxLimits kIntervalLimits{0, 60000};
+constexpr BoxLimits kCountLimits{tovik::kMacroCycles.minimum, tovik::kMacroCycles.maximum};
+constexpr BoxLimits kIntervalLimits{tovik::kMacroInterval.minimum, tovik::kMacroInterval.maximum};
 
 } // namespace
 
@@ -220,13 +209,12 @@ void MacroPage::contentRowClick(int row) {
     if (!macros_.contentRowClick(row)) return;
     // A selected delay step opens the box on its number.
     ViewList* content = &macros_.content();
-    const QString text = QString::fromStdString(content->itemText(row));
-    if (text.startsWith(QLatin1Char('[')) && text.indexOf(QLatin1Char(']')) == text.size() - 1 &&
-        text.size() >= 5) {
+    if (const auto ms = tovik::delayOfLabel(content->itemText(row))) {
         const CSkinControl& clicked = host_.controlOf(macros_.contentRows()->firstRow + row);
-        host_.renameBox().open(clicked, text.mid(1, text.size() - 5), [this](const QString& typed) {
+        host_.renameBox().open(clicked, QString::number(*ms), [this](const QString& typed) {
             ViewList& macroSteps_ = macros_.content();
-            const int value = std::min(parseNumber(typed), 65535);
+            const int value = tovik::kStepDelay.clamp(
+                tovik::typedNumber(typed.normalized(QString::NormalizationForm_KC).toStdString()));
             macroSteps_.setItem(macroSteps_.CursorPos, tovik::delayLabel(value));
             macros_.storeContent();
         });

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include "keymap/CaptureSession.h"
+#include "model/EditorLimits.h"
+#include "model/KeyCodes.h"
 
 namespace km = tovik::layout::keymap;
 
@@ -13,7 +15,7 @@ namespace tovik::keymap {
 
 namespace {
 
-constexpr int kMaxComboKeys = 6;
+constexpr std::size_t kMaxComboKeys = tovik::kMaxComboKeys;
 
 } // namespace
 
@@ -44,7 +46,8 @@ void SingleComboPage::store(const SlotWriter& slot) const {
     const AppState& state_ = host_.state();
     if (singleMode_) {
         if (singleCode_ >= 0) {
-            slot.code(static_cast<int>(state_.codeToHw[static_cast<std::size_t>(singleCode_ % 512)]),
+            slot.code(static_cast<int>(
+                          state_.codeToHw[static_cast<std::size_t>(singleCode_ & tovik::kKeyCodeMask)]),
                       AssignKind::Single);
         }
     } else {
@@ -115,7 +118,7 @@ void SingleComboPage::keyCaptured(const CapturedKey& key) {
 void SingleComboPage::singleKeyCaptured(const CapturedKey& key) {
     const AppState& state_ = host_.state();
     if (key.release || key.code == host_.session().lastCode()) return;
-    const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code % 512)]);
+    const int h = static_cast<int>(state_.codeToHw[static_cast<std::size_t>(key.code & tovik::kKeyCodeMask)]);
     if (h <= 0) {
         // A key the keyboard has no code for cannot be chosen; the choice made before stays and the
         // capture goes on once the user has read why.

@@ -70,6 +70,17 @@ std::string proposeEntryName(const ViewList& catalogue, CatalogueKind kind, std:
     }
 }
 
+int32_t entryHolding(const ViewList& catalogue, const ViewList& content) {
+    const auto& entries = catalogue.children();
+    const int64_t selected = int64_t{catalogue.ViewStartAt} + catalogue.CursorPos;
+    if (selected >= 0 && selected < static_cast<int64_t>(entries.size()) &&
+        ViewList::sameContent(entries[static_cast<std::size_t>(selected)], content))
+        return static_cast<int32_t>(selected);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (ViewList::sameContent(entries[i], content)) return static_cast<int32_t>(i);
+    return -1;
+}
+
 int32_t entryIndex(const ViewList& catalogue, std::string_view name) {
     return ViewList::findText(catalogue.items(), std::string(name));
 }

@@ -34,6 +34,11 @@ const CatalogueInfo* catalogueInfo(std::string_view word);
 // that no entry already carries (exact comparison). Any language other than "zh-CN" gets English.
 std::string proposeEntryName(const ViewList& catalogue, CatalogueKind kind, std::string_view language);
 
+// The entry a key's content came from: the selected entry when it holds the same content
+// (ViewList::sameContent), since choosing an entry selects it; otherwise the first entry that does;
+// -1 when none does.
+int32_t entryHolding(const ViewList& catalogue, const ViewList& content);
+
 // Index of the first entry with that name (exact), or -1.
 int32_t entryIndex(const ViewList& catalogue, std::string_view name);
 

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "model/Catalogue.h"
+#include "model/KeyCodes.h"
+
 namespace tovik {
 
 namespace {
@@ -47,7 +50,7 @@ constexpr std::array kItems{
     FunctionItem{K::Function, 153, "win-lock", "锁Win", "Win Lock"},
     FunctionItem{K::Function, 154, "leftwin-leftalt-swap", "左Win与左Alt对调", "LeftWin/LeftAlt Swap"},
     FunctionItem{K::Function, 161, "program-mode-swap", "编程模式切换键", "Program Mode Swap"},
-    FunctionItem{K::Function, 156, "fn", "Fn键", "Fn Key"},
+    FunctionItem{K::Function, kFnHwCode, "fn", "Fn键", "Fn Key"},
     FunctionItem{K::Function, 157, "dpi-minus", "鼠标DPI-", "Mouse DPI-"},
     FunctionItem{K::Function, 158, "dpi-plus", "鼠标DPI+", "Mouse DPI+"},
     FunctionItem{K::Function, 148, "bt-device-1", "蓝牙设备1", "BT Device 1"},
@@ -191,10 +194,9 @@ std::string describeEmulation(const ViewList& keys, std::string_view language) {
 }
 
 std::optional<std::string> catalogueNameOf(const ViewList& catalogue, const ViewList& content) {
-    const auto& entries = catalogue.children();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (ViewList::sameContent(entries[i], content)) return catalogue.items()[i];
-    return std::nullopt;
+    const int32_t entry = entryHolding(catalogue, content);
+    if (entry < 0) return std::nullopt;
+    return catalogue.items()[static_cast<std::size_t>(entry)];
 }
 
 std::string describeSlot(const AppState& state, int32_t slot, std::string_view language) {

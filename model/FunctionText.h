@@ -43,7 +43,7 @@ std::string describeMacro(const ViewList& steps, std::string_view language);
 // "A, B, C, 30 ms apart".
 std::string describeEmulation(const ViewList& keys, std::string_view language);
 
-// Name of the first catalogue entry whose content is the same as the list (ViewList::sameContent).
+// Name of the catalogue entry the list came from (entryHolding).
 std::optional<std::string> catalogueNameOf(const ViewList& catalogue, const ViewList& content);
 
 // What a slot does: the key label ("A"), the combination ("Left CONTROL + C"), the macro or

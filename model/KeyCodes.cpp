@@ -1,8 +1,6 @@
 #include "model/KeyCodes.h"
 
-#include <charconv>
 #include <cstddef>
-#include <limits>
 
 #include "model/AppState.h"
 
@@ -280,80 +278,7 @@ constexpr CodeRun kCodeRuns[] = {
     {107, 269, 1}, {108, 364, 52}, {160, 226, 1}, {161, 417, 2}, {199, 455, 1},
 };
 
-bool isDigit(char32_t c) {
-    return c >= '0' && c <= '9';
-}
-bool isSpace(char32_t c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Decodes UTF-8 leniently: a byte that starts no valid sequence stands for itself, so
-// every text has a definite character count.
-std::u32string decodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        if (len == 0 || i + len > s.size()) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (t & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += len;
-    }
-    return out;
-}
-
-// Delay milliseconds of an item such as "[50 ms]": the characters from the second one,
-// (length - 5) of them, read as a decimal number; leading white space is skipped, the
-// number ends at the first non-digit, no digits give 0, and it saturates instead of
-// overflowing.
-int32_t delayOfItem(std::string_view text) {
-    const std::u32string chars = decodeUtf8(text);
-    if (chars.size() <= 5) return 0;
-    const std::size_t end = 1 + (chars.size() - 5);
-    std::size_t i = 1;
-    while (i < end && isSpace(chars[i]))
-        ++i;
-    int64_t value = 0;
-    for (; i < end && isDigit(chars[i]); ++i) {
-        value = value * 10 + (chars[i] - '0');
-        if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(value);
-}
-
 } // namespace
-
-bool isDelayLabel(std::string_view text) {
-    if (text.size() < 6 || text.front() != '[' || !text.ends_with(" ms]")) return false;
-    const std::string_view digits = text.substr(1, text.size() - 5);
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc() && end == digits.data() + digits.size();
-}
-
-std::string delayLabel(int32_t milliseconds) {
-    std::string text = "[";
-    text += std::to_string(milliseconds);
-    text += " ms]";
-    return text;
-}
 
 void AppState::buildKeyTables() {
     keyNames.clear();
@@ -380,8 +305,7 @@ std::string AppState::labelForCode(int32_t keyCode, bool withDirection) const {
     const auto it = keyNames.find(keyCode & kKeyCodeMask);
     if (it == keyNames.end()) return std::string(kNoName);
     if (!withDirection) return it->second;
-    const bool release = (keyCode >> 9) != 0;
-    return it->second + std::string(release ? kReleaseSuffix : kPressSuffix);
+    return keyStepLabel(it->second, isReleaseCode(keyCode) ? StepDirection::Release : StepDirection::Press);
 }
 
 int32_t AppState::codeForHw(int32_t hwCode) const {
@@ -396,7 +320,7 @@ std::string AppState::labelForHwCode(int32_t hwCode) const {
 }
 
 int32_t AppState::valueForLabel(std::string_view label) const {
-    if (label.find("ms]") != std::string_view::npos) return delayOfItem(label);
+    if (readsAsDelay(label)) return sentDelayOf(label);
     // The label is a name, or a name with an arrow; when both readings name a key, the lower
     // KeyCode counts.
     int32_t code = -1;
@@ -405,9 +329,7 @@ int32_t AppState::valueForLabel(std::string_view label) const {
         if (it != codeByName.end() && (code < 0 || it->second < code)) code = it->second;
     };
     consider(label);
-    for (const std::string_view suffix : {kReleaseSuffix, kPressSuffix})
-        if (label.size() > suffix.size() && label.ends_with(suffix))
-            consider(label.substr(0, label.size() - suffix.size()));
+    if (const KeyStep step = keyStepOf(label); step.direction != StepDirection::None) consider(step.label);
     return code < 0
                ? 0
                : static_cast<int32_t>(codeToHw[static_cast<std::size_t>(code) & (kKeyCodeTableSize - 1)]);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/StepText.h"
+
 // Key codes and the label texts that lists store instead of codes. The tables
 // themselves are members of AppState; its label functions convert.
 //
@@ -14,11 +16,13 @@ namespace tovik {
 
 inline constexpr int32_t kReleaseFlag = 512;
 inline constexpr int32_t kKeyCodeMask = 511;
+// Whether a KeyCode is that of a release step.
+constexpr bool isReleaseCode(int32_t keyCode) {
+    return (keyCode & ~kKeyCodeMask) != 0;
+}
 inline constexpr int32_t kFunctionCodeOffset = 256; // KeyCode of a function = HWCode + 256
 
 inline constexpr std::string_view kNoName = "-- --";
-inline constexpr std::string_view kPressSuffix = "  \u2193\u2193";   // "  ↓↓"
-inline constexpr std::string_view kReleaseSuffix = "  \u2191\u2191"; // "  ↑↑"
 
 // A run of HWCodes, both ends included.
 struct HwCodeRange {
@@ -37,14 +41,11 @@ inline constexpr HwCodeRange kFunctionHwCodes{135, 162};
 inline constexpr int32_t kExtraKeyHwCode = 160;
 // The left double click: a mouse function the keyboard sends as two left clicks.
 inline constexpr int32_t kDoubleClickHwCode = 199;
+// FN: the key that switches to the Fn layer. It works only when both layers of its key carry it.
+inline constexpr int32_t kFnHwCode = 156;
 // The highest code the keyboard may send back as a function.
 inline constexpr int32_t kLastReadFunctionHwCode = 165;
 // The highest code a default layout may hold as a function.
 inline constexpr int32_t kLastHwCode = 199;
-
-// Delay item of a recorded macro: "[%d ms]".
-std::string delayLabel(int32_t milliseconds);
-// Whether a list item is exactly a delay item: "[", decimal digits, " ms]".
-bool isDelayLabel(std::string_view text);
 
 } // namespace tovik

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TovikctlRun.h"
+#include "model/FunctionText.h"
 #include "model/Profile.h"
 
 using namespace tovik;
@@ -395,3 +396,90 @@ TEST_F(EditCommands, NewCommandsHaveHelp) {
 }
 
 } // namespace
+
+TEST_F(EditCommands, AMacroChosenByNameIsStoredAndToldByThatName) {
+    ok("macro " + at("p.prf") + " one A");
+    ok("macro " + at("p.prf") + " two A");
+    EXPECT_THAT(ok("assign " + at("p.prf") + " F1 macro:two").out, HasSubstr("\"two\""));
+    AppState p = load("p.prf");
+    const ViewList& steps = p.comboKeys[AppState::slotIndex(2, 0)];
+    EXPECT_EQ(catalogueNameOf(p.predefinedMacros, steps), "two");
+    EXPECT_EQ(shown("p.prf")["layers"]["top"][1]["function"], "macro:two");
+    EXPECT_THAT(ok("show " + at("p.prf") + " F1").out, HasSubstr("\"two\""));
+
+    // Choosing "one" again for another key names both keys "one": one entry is chosen at a time.
+    ok("assign " + at("p.prf") + " F2 macro:one");
+    EXPECT_THAT(ok("show " + at("p.prf") + " F1").out, HasSubstr("\"one\""));
+}
+
+// check and write judge a profile by the same rules and say it in the same words: what the keyboard
+// cannot hold stops both; what the editor would not have made is a warning of both.
+TEST_F(EditCommands, CheckAndWriteGiveTheSameVerdictInTheSameWords) {
+    const auto keys = [](std::size_t n, const char* key) {
+        ViewList list;
+        for (std::size_t i = 0; i < n; ++i)
+            list.append(key);
+        return list;
+    };
+    ViewList longMacro;
+    for (int i = 0; i < 400; ++i) {
+        longMacro.append("A  ↓↓");
+        longMacro.append("[5 ms]");
+    }
+    ViewList oddPlay = keys(1, "A  ↓↓");
+    oddPlay.PlayMode = 3;
+    const struct {
+        const char* what;
+        AssignKind kind;
+        ViewList list;
+        bool refused;
+        const char* line; // "": no finding
+    } cases[] = {
+        {"a combination of 6", AssignKind::Combo, keys(6, "A"), false, ""},
+        {"a combination of 7", AssignKind::Combo, keys(7, "A"), false,
+         "top layer, key 5: the combination has 7 keys; the editor allows at most 6 keys"},
+        {"a combination of 59", AssignKind::Combo, keys(59, "A"), true,
+         "top layer, key 5: the combination has 59 codes; the keyboard cannot hold more than 58 codes"},
+        {"an emulation of 7", AssignKind::Emulation, keys(7, "B"), false,
+         "top layer, key 5: the emulation has 7 keys; the editor allows at most 6 keys"},
+        {"a macro of 800", AssignKind::Macro, longMacro, false,
+         "top layer, key 5: the macro with recorded delays has 800 steps; the editor allows at most 799 "
+         "steps"},
+        {"play mode 3", AssignKind::Macro, oddPlay, true,
+         "top layer, key 5: the macro play mode 3 is unknown; the keyboard knows the play modes 0 to 2"},
+        {"a key name that is none", AssignKind::Combo, keys(1, "Hyper"), false,
+         "top layer, key 5: item 1 \"Hyper\" is no key name and would be sent as 0"},
+    };
+    for (const auto& c : cases) {
+        AppState p = load("d.prf");
+        const int32_t slot = AppState::slotIndex(5, 0);
+        p.modes[slot] = static_cast<int32_t>(c.kind);
+        p.comboKeys[slot] = c.list;
+        ASSERT_TRUE(exportProfile(p, at("c.prf")));
+        const Outcome check = tovikctl("check " + at("c.prf"));
+        const Outcome write = tovikctl(keyboard() + " write " + at("c.prf"));
+        EXPECT_EQ(check.status, c.refused ? 2 : 0) << c.what << "\n" << check.err;
+        EXPECT_EQ(write.status, check.status) << c.what << "\n" << write.err;
+        if (*c.line == '\0') {
+            EXPECT_EQ(check.out, "") << c.what;
+            EXPECT_THAT(write.err, Not(HasSubstr("key 5"))) << c.what;
+        } else if (c.refused) {
+            EXPECT_THAT(check.out, HasSubstr(std::string(c.line) + "\n")) << c.what;
+            EXPECT_THAT(write.err, HasSubstr(std::string(c.line) + "; nothing was sent")) << c.what;
+            EXPECT_THAT(check.out, Not(HasSubstr("the editor allows"))) << "told once: " << c.what;
+        } else {
+            EXPECT_THAT(check.out, HasSubstr("warning: " + std::string(c.line) + "\n")) << c.what;
+            EXPECT_THAT(write.err, HasSubstr("warning: " + at("c.prf") + ": " + c.line + "\n")) << c.what;
+        }
+    }
+}
+
+TEST_F(EditCommands, ShowIntoAFullDiskFails) {
+    for (const char* options : {"", " --json", " F1", " F1 --json"}) {
+        const std::string command =
+            std::string(TOVIKCTL_PATH) + " show " + at("p.prf") + options + " >/dev/full 2>" + at("err");
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << options;
+        EXPECT_THAT(slurp(at("err")), HasSubstr("tovikctl: ")) << options;
+    }
+}

@@ -96,11 +96,10 @@ TEST(TovikctlTransferPlan, AProfileTheKeyboardCannotTakeIsRefusedInOneLineWithNo
     waits.clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(tovik::cli::writeKeys(global, bad), tovik::cli::kBadInput);
-    // What check finds is told first, then why nothing was sent.
+    // Told once, in the words of check, with why nothing was sent.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tovikctl: warning: " + std::string(bad) +
-                  ": Fn layer, key 7: macro play mode 3 is unknown\n"
-                  "tovikctl: Fn layer, key 7: the macro play mode is unknown: 3; nothing was sent\n");
+              "tovikctl: Fn layer, key 7: the macro play mode 3 is unknown; the keyboard knows the play "
+              "modes 0 to 2; nothing was sent\n");
     EXPECT_TRUE(waits.empty());
     EXPECT_EQ(read(), before);
     fs::remove_all(dir);

@@ -204,8 +204,9 @@ TEST_F(UserFiles, ColoursOutsideAByteAreProblemsThatWriteAlsoTells) {
     text.replace(text.find("Mode=\"1\"", key), 8, "Mode=\"99\"");
     spit(at("c.prf"), text);
 
+    // The keyboard takes all of it, cut to what it holds: check warns, as write does, and passes.
     const Outcome check = tovikctl("check " + at("c.prf"));
-    EXPECT_EQ(check.status, 2);
+    EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_THAT(check.out, HasSubstr("backlight, key 1: Red 2147483647 is outside 0 to 255"));
     EXPECT_THAT(check.out, HasSubstr("backlight, key 2: Green -1 is outside 0 to 255"));
     EXPECT_THAT(check.out, HasSubstr("backlight, key 2: Blue 256 is outside 0 to 255"));
