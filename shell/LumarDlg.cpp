@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPointer>
 #include <QShortcut>
 #include <QSystemTrayIcon>
@@ -19,6 +18,7 @@
 #include "shell/DesktopDialogs.h"
 #include "shell/DeviceMonitor.h"
 #include "shell/KeyTooltip.h"
+#include "shell/MainWindowMarks.h"
 #include "shell/MainWindowTray.h"
 #include "shell/OpenFailureText.h"
 #include "shell/ProfileDialogs.h"
@@ -29,14 +29,6 @@
 #include "skin/MessageBox.h"
 
 namespace mw = tovik::layout::main_window;
-
-namespace {
-
-// The marks drawn over the skin: unsaved changes on the write command, changed keys.
-const QColor kUnsavedMark(255, 140, 0);
-const QColor kChangedKeyMark(140, 190, 255, 170);
-
-} // namespace
 
 CLumarDlg::CLumarDlg(tovik::AppState& state, CLumarHWI& device, SkinResources& resources, QWidget* parent)
     : SkinWindow(resources, mw::kTableSize, {mw::kBackgroundPicture, mw::kHoverPicture, mw::kSelectedPicture},
@@ -324,24 +316,7 @@ bool CLumarDlg::event(QEvent* event) {
 }
 
 void CLumarDlg::paintOverlay(QPainter& painter) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (const auto& c : controls()) {
-        if (c.isEmpty()) continue;
-        const QRect r = c.qrect();
-        if (c.id == mw::kWriteKeys && document_.keyboardBehind()) {
-            painter.setBrush(kUnsavedMark);
-            painter.drawEllipse(QPoint(r.right() - 6, r.top() + 6), 4, 4);
-        } else if (c.id >= mw::kFirstKeyId && c.tag >= 1 && c.tag <= tovik::kKeyCount &&
-                   tovik::differsFromDefault(state_,
-                                             tovik::AppState::slotIndex(c.tag, state_.currentLayer))) {
-            // Quieter than the function mark: a thin bar along the key's foot.
-            painter.setBrush(kChangedKeyMark);
-            painter.drawRect(QRect(r.left() + 4, r.bottom() - 3, r.width() - 8, 2));
-        }
-    }
-    painter.restore();
+    paintMainWindowMarks(painter, controls(), document_);
 }
 
 std::optional<TransferResult> CLumarDlg::runTransfer(tovik::TransferMode mode) {
