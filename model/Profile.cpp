@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "xml/InputFile.h"
 #include "xml/XmlDocument.h"
 
 namespace tovik {
@@ -514,32 +515,40 @@ std::string exportText(const AppState& state) {
     return doc.releaseText();
 }
 
-ProfileResult exportWithLineEnds(const AppState& state, const std::filesystem::path& path, bool crlf) {
-    const std::string text = withLineEnds(exportText(state), crlf);
-    const std::string_view whole = text;
-    return writeReplacing(path, {&whole, 1});
-}
-
 } // namespace
 
+std::string exportProfileBytes(const AppState& state) {
+    return exportText(state);
+}
+
+std::string exportProfileBytes(const AppState& state, const ProfileText& like) {
+    return withLineEnds(exportText(state), endsLinesWithCrLf(like.bytes));
+}
+
+ProfileResult writeProfileBytes(std::string_view bytes, const std::filesystem::path& path) {
+    return writeReplacing(path, {&bytes, 1});
+}
+
 ProfileResult exportProfile(const AppState& state, const std::filesystem::path& path) {
-    return exportWithLineEnds(state, path, true);
+    return writeProfileBytes(exportProfileBytes(state), path);
 }
 
 ProfileResult exportProfile(const AppState& state, const ProfileText& like,
                             const std::filesystem::path& path) {
-    return exportWithLineEnds(state, path, endsLinesWithCrLf(like.bytes));
+    return writeProfileBytes(exportProfileBytes(state, like), path);
 }
 
 namespace {
 
-ProfileResult importInto(AppState& state, const std::filesystem::path& path, ProfileText* text) {
-    const std::string shown = quoted(path);
+ProfileResult importInto(AppState& state, std::string bytes, std::string_view shownAs, ProfileText* text) {
+    const std::string shown(shownAs);
     // Only what cannot be read is refused: an unreadable file, one without a Tovik root, and
     // one that ends before its root is closed, which was cut off. Other XML faults leave
     // readable sections behind; they are reported as warnings.
     XmlDocument doc;
-    if (!doc.load(path) && doc.status() == XmlStatus::FileError)
+    // The status below tells whether the bytes could be taken and were well formed.
+    (void)doc.loadBytes(std::move(bytes));
+    if (doc.status() == XmlStatus::FileError)
         return failure(ProfileStatus::CannotOpen, doc.faults().front().name);
     doc.resetCursor();
     if (!doc.findElement("Tovik")) {
@@ -656,44 +665,97 @@ ProfileResult importInto(AppState& state, const std::filesystem::path& path, Pro
     return result;
 }
 
-} // namespace
-
-ProfileResult importProfile(AppState& state, const std::filesystem::path& path) {
-    return importInto(state, path, nullptr);
+ProfileResult importFile(AppState& state, const std::filesystem::path& path, ProfileText* text) {
+    std::string bytes;
+    if (ProfileResult read = readProfileFile(path, bytes); !read) return read;
+    return importInto(state, std::move(bytes), quoted(path), text);
 }
 
-ProfileResult importProfile(AppState& state, const std::filesystem::path& path, ProfileText& text) {
-    text = ProfileText();
-    return importInto(state, path, &text);
-}
-
-ProfileResult exportChangedKeys(const AppState& state, const ProfileText& text,
-                                std::span<const int32_t> changedSlots, const std::filesystem::path& path) {
-    const bool crlf = endsLinesWithCrLf(text.bytes);
-    if (!text.replaceable) return exportWithLineEnds(state, path, crlf);
+// Hands `use` the text of a save of `state` over the text `like` was imported from, in pieces:
+// the file's own bytes around the KEY elements of the changed slots, or the whole export.
+template <class Use>
+auto withChangedKeys(const AppState& state, const ProfileText& like, std::span<const int32_t> changedSlots,
+                     Use&& use) {
+    const bool crlf = endsLinesWithCrLf(like.bytes);
+    auto whole = [&] {
+        const std::string text = withLineEnds(exportText(state), crlf);
+        const std::string_view all = text;
+        return use(std::span<const std::string_view>(&all, 1));
+    };
+    if (!like.replaceable) return whole();
     std::vector<int32_t> slots(changedSlots.begin(), changedSlots.end());
     std::sort(slots.begin(), slots.end());
     slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
     for (const int32_t slot : slots)
-        if (slot < 2 || slot >= kSlotCount || text.keys[static_cast<std::size_t>(slot)].second == 0)
-            return exportWithLineEnds(state, path, crlf);
+        if (slot < 2 || slot >= kSlotCount || like.keys[static_cast<std::size_t>(slot)].second == 0)
+            return whole();
     std::sort(slots.begin(), slots.end(), [&](int32_t a, int32_t b) {
-        return text.keys[static_cast<std::size_t>(a)].first < text.keys[static_cast<std::size_t>(b)].first;
+        return like.keys[static_cast<std::size_t>(a)].first < like.keys[static_cast<std::size_t>(b)].first;
     });
     // The file's text around the new elements, piece by piece, without copying it.
     std::vector<std::string> elements;
     std::vector<std::string_view> pieces;
     elements.reserve(slots.size());
     std::size_t at = 0;
-    const std::string_view whole = text.bytes;
+    const std::string_view file = like.bytes;
     for (const int32_t slot : slots) {
-        const auto [offset, length] = text.keys[static_cast<std::size_t>(slot)];
-        pieces.push_back(whole.substr(at, offset - at));
+        const auto [offset, length] = like.keys[static_cast<std::size_t>(slot)];
+        pieces.push_back(file.substr(at, offset - at));
         pieces.push_back(elements.emplace_back(withLineEnds(keyElementText(state, slot), crlf)));
         at = offset + length;
     }
-    pieces.push_back(whole.substr(at));
-    return writeReplacing(path, pieces);
+    pieces.push_back(file.substr(at));
+    return use(std::span<const std::string_view>(pieces));
+}
+
+} // namespace
+
+ProfileResult readProfileFile(const std::filesystem::path& path, std::string& bytes) {
+    std::string error;
+    std::optional<std::string> read = readInputFile(path, error);
+    if (!read) return failure(ProfileStatus::CannotOpen, error);
+    bytes = std::move(*read);
+    return {};
+}
+
+ProfileResult importProfileBytes(AppState& state, std::string bytes, std::string_view shownAs) {
+    return importInto(state, std::move(bytes), shownAs, nullptr);
+}
+
+ProfileResult importProfileBytes(AppState& state, std::string bytes, ProfileText& text,
+                                 std::string_view shownAs) {
+    text = ProfileText();
+    return importInto(state, std::move(bytes), shownAs, &text);
+}
+
+ProfileResult importProfile(AppState& state, const std::filesystem::path& path) {
+    return importFile(state, path, nullptr);
+}
+
+ProfileResult importProfile(AppState& state, const std::filesystem::path& path, ProfileText& text) {
+    text = ProfileText();
+    return importFile(state, path, &text);
+}
+
+std::string exportChangedKeysBytes(const AppState& state, const ProfileText& like,
+                                   std::span<const int32_t> changedSlots) {
+    return withChangedKeys(state, like, changedSlots, [](std::span<const std::string_view> pieces) {
+        std::size_t size = 0;
+        for (const std::string_view piece : pieces)
+            size += piece.size();
+        std::string text;
+        text.reserve(size);
+        for (const std::string_view piece : pieces)
+            text += piece;
+        return text;
+    });
+}
+
+ProfileResult exportChangedKeys(const AppState& state, const ProfileText& text,
+                                std::span<const int32_t> changedSlots, const std::filesystem::path& path) {
+    return withChangedKeys(state, text, changedSlots, [&](std::span<const std::string_view> pieces) {
+        return writeReplacing(path, pieces);
+    });
 }
 
 } // namespace tovik

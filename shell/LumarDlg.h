@@ -8,25 +8,26 @@
 #include <optional>
 
 #include "TovikHWI/LumarHWI.h"
-#include "TovikHWI/OpenError.h"
 #include "device_ops/KeyboardCopies.h"
 #include "device_ops/TransferWorker.h"
 #include "model/AppState.h"
 #include "model/ConfigurationHistory.h"
+#include "model/Document.h"
 #include "shell/ManualLocation.h"
 #include "skin/SkinWindow.h"
 #include "skin/TransferEnd.h"
 
-class QSystemTrayIcon;
 class QMenu;
+class QSystemTrayIcon;
 class DeviceMonitor;
+class MainWindowTray;
 namespace tovik {
 class RecoveryWriter;
 }
 
 // The main window: the keyboard picture with one control per key, the commands along the top, the
-// layer switch, and the window buttons.
-class CLumarDlg : public SkinWindow {
+// layer switch, and the window buttons. It shows the document and sends the commands to it.
+class CLumarDlg : public SkinWindow, private tovik::DocumentObserver {
     Q_OBJECT
 public:
     // The windows the main window opens; tests replace them. An empty one makes its command do nothing.
@@ -63,8 +64,7 @@ public:
     Hooks hooks;
     Services services;
 
-    // The texts the window shows for an open failure, in both languages.
-    static QString openFailureText(tovik::hwi::OpenError error);
+    tovik::Document& document() { return document_; }
     // The manual for the current language (the other language's when it is missing), and where it
     // was looked for.
     tovik::help::ManualLocation helpLocation() const;
@@ -74,13 +74,15 @@ public:
     std::optional<TransferResult> runTransfer(tovik::TransferMode mode);
     // Called on every device arrival or removal.
     void onDeviceChange();
-    QSystemTrayIcon* trayIcon() const { return tray_; }
+    // After a modal window: a removal that cut its transfer short is told now.
+    void afterModalWindow();
+    QSystemTrayIcon* trayIcon() const;
 
     // Whether the configuration shown differs from the one last written, read, exported or imported.
-    bool hasUnsavedChanges() const { return unsaved_; }
-    const tovik::ConfigurationHistory& history() const { return history_; }
-    void undo();
-    void redo();
+    bool hasUnsavedChanges() const { return document_.hasUnsavedChanges(); }
+    const tovik::ConfigurationHistory& history() const { return document_.history(); }
+    void undo() { document_.undo(); }
+    void redo() { document_.redo(); }
     // The tooltip of a key control on the shown layer.
     QString keyTooltip(int keyIndex) const;
     // A key reads as what it does on the current layer, in the tooltip's words.
@@ -104,39 +106,23 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void documentChanged() override { update(); }
     void fillControls();
-    void prepareTray();
     void switchLanguage();
     void switchLayer();
     void showHelp();
-    void minimiseToTray();
     void exitProgram();
-    void exportProfile();
-    void importProfile();
-    void showTransferEnd(TransferResult result);
-    void afterModalWindow();
-    // After anything that may change the configuration: records an undo step, follows the mark
-    // and the recovery profile.
-    void changed(const tovik::Configuration& before, const std::string& chinese, const std::string& english);
-    // A profile file holds the configuration (export, import).
-    void markSaved();
-    // The keyboard holds it as well (write, read).
-    void markWritten();
-    void followSavedState(const tovik::ConfigurationChange* change = nullptr, int side = 1);
-    // Asks before the program ends with unsaved changes; false when the user stays.
-    bool confirmEnd(bool cancellable);
-    void offerRecovery();
+    void editKey(int keyIndex);
+    // A window that may change the configuration, as one undo step.
+    void openEditing(const std::function<void(CLumarDlg&)>& open, const char* chinese, const char* english);
 
     tovik::AppState& state_;
     CLumarHWI& device_;
-    QSystemTrayIcon* tray_ = nullptr;
+    tovik::Document document_;
+    MainWindowTray* tray_ = nullptr;
     DeviceMonitor* monitor_ = nullptr;
     bool endingForRemoval_ = false;
     bool endConfirmed_ = false;
-    bool unsaved_ = false;        // neither written to the keyboard nor exported: the exit question asks
-    bool keyboardBehind_ = false; // the keyboard does not hold this configuration: the mark on Update
-    tovik::Configuration saved_;
-    tovik::Configuration written_;
-    tovik::ConfigurationHistory history_;
+    // Declared after the document, so that it goes first.
     std::unique_ptr<tovik::RecoveryWriter> recovery_;
 };

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 #include <system_error>
-
-#include "model/Profile.h"
+#include <utility>
 
 namespace tovik::recovery {
 
@@ -19,12 +18,17 @@ std::filesystem::path path() {
     return base / "tovik" / "recovery.prf";
 }
 
-bool write(const AppState& state) {
-    const auto file = path();
+ProfileResult write(const AppState& state, const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return false;
-    return exportProfile(state, file).ok();
+    if (error) {
+        ProfileResult result;
+        result.status = ProfileStatus::CannotWrite;
+        result.reason =
+            "cannot create the folder \"" + file.parent_path().string() + "\": " + error.message();
+        return result;
+    }
+    return writeProfileBytes(exportProfileBytes(state), file);
 }
 
 bool exists() {
@@ -32,20 +36,23 @@ bool exists() {
     return std::filesystem::is_regular_file(path(), error);
 }
 
-bool read(AppState& state) {
-    return exists() && importProfile(state, path()).ok();
+ProfileResult read(std::string& bytes) {
+    return readProfileFile(path(), bytes);
 }
 
-void remove() {
+std::optional<std::string> remove(const std::filesystem::path& file) {
     std::error_code error;
-    std::filesystem::remove(path(), error);
+    std::filesystem::remove(file, error);
+    if (!error) return std::nullopt;
+    return "cannot remove \"" + file.string() + "\": " + error.message();
 }
 
 } // namespace tovik::recovery
 
 namespace tovik {
 
-RecoveryWriter::RecoveryWriter(const AppState& state) : mirror_(state), thread_([this] { run(); }) {}
+RecoveryWriter::RecoveryWriter(const AppState& state, FailureReport failed, std::filesystem::path file)
+    : mirror_(state), failed_(std::move(failed)), file_(std::move(file)), thread_([this] { run(); }) {}
 
 RecoveryWriter::~RecoveryWriter() {
     {
@@ -86,11 +93,17 @@ void RecoveryWriter::run() {
         for (const Job& job : jobs) {
             if (job.change) ConfigurationHistory::apply(*job.change, mirror_, job.side);
         }
+        std::optional<Failure> failure;
         if (jobs.back().unsaved) {
-            recovery::write(mirror_);
-        } else {
-            recovery::remove();
+            if (const ProfileResult written = recovery::write(mirror_, file_); !written)
+                failure = Failure{true, written.reason};
+        } else if (std::optional<std::string> left = recovery::remove(file_)) {
+            failure = Failure{false, std::move(*left)};
         }
+        // Told before the writer counts as idle, so that whoever waits for it sees the report.
+        if (failure && failed_ && (!lastFailure_ || lastFailure_->keeping != failure->keeping))
+            failed_(*failure);
+        lastFailure_ = std::move(failure);
         lock.lock();
         busy_ = false;
         idle_.notify_all();

@@ -918,18 +918,29 @@ bool XmlDocument::currentIsEnded() const {
 }
 
 bool XmlDocument::load(const std::filesystem::path& fileName) {
+    if (flags_ & (FlagReadMode | FlagWriteMode)) return loadBytes({});
+    std::string error;
+    std::optional<std::string> bytes = readInputFile(fileName, error, std::min(kInputFileLimit, kMaxText));
+    if (!bytes) {
+        clearResult();
+        text_.clear();
+        clearIndex();
+        addFault(XmlStatus::FileError, error, 0, 0);
+        return false;
+    }
+    return loadBytes(std::move(*bytes));
+}
+
+bool XmlDocument::loadBytes(std::string bytes) {
     clearResult();
     text_.clear();
     clearIndex();
     if (flags_ & (FlagReadMode | FlagWriteMode)) return false;
-
-    std::string error;
-    std::optional<std::string> bytes = readInputFile(fileName, error, std::min(kInputFileLimit, kMaxText));
-    if (!bytes) {
-        addFault(XmlStatus::FileError, error, 0, 0);
+    if (bytes.size() > kMaxText) {
+        addFault(XmlStatus::FileError, std::strerror(EFBIG), uint64_t(EFBIG), 0);
         return false;
     }
-    bool decoded = decodeFile(std::move(*bytes));
+    bool decoded = decodeFile(std::move(bytes));
     if (text_.size() > kMaxText) {
         text_.clear();
         clearIndex();

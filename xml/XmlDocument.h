@@ -35,6 +35,8 @@ public:
     // Reads a file (byte-order marks, declared encodings, UTF-8 detection) and parses it.
     // On a read failure the document is empty and the status is FileError.
     [[nodiscard]] bool load(const std::filesystem::path& fileName);
+    // The same for the bytes of a file already read into memory.
+    [[nodiscard]] bool loadBytes(std::string bytes);
     // Writes the text in the encoding its declaration names (UTF-8 when none).
     [[nodiscard]] bool save(const std::filesystem::path& fileName);
 

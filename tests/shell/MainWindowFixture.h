@@ -47,7 +47,7 @@ protected:
 
     void TearDown() override {
         window.reset();
-        tovik::recovery::remove();
+        EXPECT_EQ(tovik::recovery::remove(), std::nullopt);
         app().device().__closeDev();
     }
 

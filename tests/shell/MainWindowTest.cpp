@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/OpenFailureText.h"
 #include "tests/shell/MainWindowFixture.h"
 
 namespace {
@@ -435,16 +436,14 @@ TEST_F(MainWindow, MinimiseGoesToTheTrayOrToTheTaskBarWithoutOne) {
 }
 
 TEST(MainWindowTexts, PresentButUnopenableKeyboardIsToldApart) {
-    EXPECT_EQ(CLumarDlg::openFailureText(tovik::hwi::OpenError::NotFound),
-              QStringLiteral("Keyboard is disconnected!"));
-    const QString denied = CLumarDlg::openFailureText(tovik::hwi::OpenError::PermissionDenied);
+    EXPECT_EQ(openFailureText(tovik::hwi::OpenError::NotFound), QStringLiteral("Keyboard is disconnected!"));
+    const QString denied = openFailureText(tovik::hwi::OpenError::PermissionDenied);
     EXPECT_TRUE(
         denied.contains(QStringLiteral("无法打开键盘：没有访问权限。请安装 udev 规则后重新插入键盘。")));
     EXPECT_TRUE(
         denied.contains(QStringLiteral("The keyboard was found but cannot be opened: permission denied. "
                                        "Install the udev rule and plug the keyboard in again.")));
-    EXPECT_TRUE(
-        CLumarDlg::openFailureText(tovik::hwi::OpenError::Busy).contains(QStringLiteral("another program")));
+    EXPECT_TRUE(openFailureText(tovik::hwi::OpenError::Busy).contains(QStringLiteral("another program")));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/ConfigurationHistory.h"
 #include "model/KeyCaptions.h"
 #include "shell/KeyTooltip.h"
@@ -34,7 +36,7 @@ const QString kQuestionEn = QStringLiteral(
 class UnsavedChanges : public MainWindow {
 protected:
     bool openEditing() {
-        tovik::recovery::remove();
+        EXPECT_EQ(tovik::recovery::remove(), std::nullopt);
         if (!open()) return false;
         window->hooks.openKeyEditor = [this](CLumarDlg&) {
             const auto slot = static_cast<std::size_t>(
@@ -207,6 +209,41 @@ TEST_F(UnsavedChanges, AKilledProgramsChangesAreOfferedOnceAtTheNextStart) {
     window.reset();
     ASSERT_TRUE(open());
     EXPECT_EQ(questions.size(), 2u) << "offered once";
+}
+
+TEST_F(UnsavedChanges, ARecoveryProfileThatCannotBeKeptOrRemovedIsToldOncePerKind) {
+    // A folder in the recovery profile's place can be neither replaced nor removed.
+    const std::filesystem::path blocked = tovik::recovery::path();
+    struct Unblock {
+        std::filesystem::path path;
+        ~Unblock() { std::filesystem::remove_all(path); }
+    } unblock{blocked};
+    ASSERT_TRUE(openEditing());
+    std::filesystem::create_directories(blocked / "inside");
+    auto toldAfterWriting = [&] {
+        window->waitForRecovery();
+        QCoreApplication::processEvents(); // the report comes from the writer's thread
+        return messages.size();
+    };
+
+    edit("F2");
+    ASSERT_EQ(toldAfterWriting(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("无法保存尚未保存的更改以备恢复")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("is a folder"))) << messages[0].toStdString();
+    edit("F3");
+    EXPECT_EQ(toldAfterWriting(), 1u) << "the same failure is told once";
+
+    window->undo();
+    window->undo();
+    ASSERT_FALSE(window->hasUnsavedChanges());
+    ASSERT_EQ(toldAfterWriting(), 2u);
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("无法删除恢复文件"))) << messages[1].toStdString();
+
+    std::filesystem::remove_all(blocked);
+    window->redo();
+    EXPECT_EQ(toldAfterWriting(), 2u);
+    EXPECT_TRUE(recoveryOnDisk());
 }
 
 TEST_F(UnsavedChanges, TheMarkFollowsWriteReadExportImportAndUndo) {

@@ -1,0 +1,55 @@
+#include "shell/MainWindowTray.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <utility>
+
+#include "skin/SkinWindow.h"
+
+namespace {
+
+constexpr uintptr_t kTrayIconId = 128;
+constexpr intptr_t kLeftDoubleClick = 0x203;
+constexpr intptr_t kRightButtonUp = 0x205;
+
+} // namespace
+
+MainWindowTray::MainWindowTray(SkinWindow& window, std::function<void()> exit)
+    : QObject(&window), window_(window), exit_(std::move(exit)),
+      icon_(new QSystemTrayIcon(window.windowIcon(), this)) {
+    icon_->setToolTip(QStringLiteral("Tovik"));
+    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) {
+            notify(kTrayIconId, kLeftDoubleClick);
+        } else if (reason == QSystemTrayIcon::Context) {
+            notify(kTrayIconId, kRightButtonUp);
+        }
+    });
+}
+
+void MainWindowTray::hideWindow(bool trayAvailable) {
+    if (!trayAvailable) {
+        window_.showMinimized();
+        return;
+    }
+    icon_->show();
+    window_.hide();
+}
+
+void MainWindowTray::hideIcon() {
+    icon_->hide();
+}
+
+void MainWindowTray::notify(uintptr_t iconId, intptr_t event) {
+    if (iconId != kTrayIconId) return;
+    if (event == kLeftDoubleClick) {
+        window_.showNormal();
+        window_.activateWindow();
+        icon_->hide();
+    } else if (event == kRightButtonUp) {
+        QMenu menu;
+        menu.addAction(window_.text("关闭", "Exit"), this, [this] { exit_(); });
+        menu.exec(QCursor::pos());
+    }
+}
