@@ -200,7 +200,6 @@ bool CLumarDlg::initialise() {
     saved_ = tovik::Configuration::of(state);
     written_ = saved_;
     recovery_ = std::make_unique<tovik::RecoveryWriter>(state);
-    prepareTray();
     offerRecovery();
 
     monitor_ = new DeviceMonitor(this);
@@ -234,6 +233,11 @@ void CLumarDlg::fillControls() {
         if (row.id == mw::kFnLayerCaption) table[slot].textVisible = false;
         ++slot;
     }
+}
+
+QSystemTrayIcon* CLumarDlg::trayIcon() {
+    if (!tray_) prepareTray();
+    return tray_;
 }
 
 void CLumarDlg::prepareTray() {
@@ -402,14 +406,14 @@ void CLumarDlg::minimiseToTray() {
         showMinimized();
         return;
     }
-    tray_->show();
+    trayIcon()->show();
     hide();
 }
 
 void CLumarDlg::exitProgram() {
     if (!confirmEnd(true)) return;
     endConfirmed_ = true;
-    tray_->hide();
+    if (tray_) tray_->hide();
     reject();
 }
 
@@ -604,7 +608,7 @@ void CLumarDlg::onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (lParam == kLeftDoubleClick) {
         showNormal();
         activateWindow();
-        tray_->hide();
+        if (tray_) tray_->hide();
     } else if (lParam == kRightButtonUp) {
         QMenu menu;
         menu.addAction(text("关闭", "Exit"), this, [this] { exitProgram(); });

@@ -74,7 +74,8 @@ public:
     std::optional<TransferResult> runTransfer(tovik::TransferMode mode);
     // Called on every device arrival or removal.
     void onDeviceChange();
-    QSystemTrayIcon* trayIcon() const { return tray_; }
+    // The tray icon, made when first needed: only a window hidden to the tray shows it.
+    QSystemTrayIcon* trayIcon();
 
     // Whether the configuration shown differs from the one last written, read, exported or imported.
     bool hasUnsavedChanges() const { return unsaved_; }
