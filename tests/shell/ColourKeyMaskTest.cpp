@@ -45,10 +45,11 @@ TEST(ColourKeyMask, MatchesTheBitmapMaskOnEdgeCasesAndEveryFormat) {
     // Runs at both ends, holes of one pixel, a row all of the key between bands, rows repeated (one
     // band) and rows that differ only at the last pixel.
     const std::initializer_list<const char*> rows{
-        "kkkkkkkk", "k..kk..k", "k..kk..k", ".k.k.k.k", "kkkkkkkk", "........", "........", ".......k", "hk.h.k.h",
+        "kkkkkkkk", "k..kk..k", "k..kk..k", ".k.k.k.k", "kkkkkkkk",
+        "........", "........", ".......k", "hk.h.k.h",
     };
-    for (const auto format :
-         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
+    for (const auto format : {QImage::Format_RGB32, QImage::Format_ARGB32,
+                              QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
         const QImage image = fromRows(rows, format);
         const QRegion region = colourKeyMask(image, kKey);
         EXPECT_TRUE(samePixels(region, bitmapMask(image))) << format;
