@@ -6,6 +6,8 @@
 #include <QResource>
 #include <QScreen>
 #include <QSettings>
+#include <QtEndian>
+#include <cstring>
 
 #include "shell/DarkPalette.h"
 #include "skin/SkinPictures.h"
@@ -45,6 +47,22 @@ QSettings programSettings() {
 }
 
 const QString kReadBeforeFirstWrite = QStringLiteral("keyboardCopies/readBeforeFirstWrite");
+
+// The size a picture of the bundle declares, read from the PNG header where the bundle holds the file
+// as it is; an invalid size when it is no picture.
+QSize declaredSize(const QString& path) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    constexpr qint64 kHeader = 24; // the signature, the header chunk's length and type, width, height
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+        resource.size() >= kHeader) {
+        const uchar* data = resource.data();
+        if (std::memcmp(data, kSignature, sizeof kSignature - 1) != 0) return {};
+        return QSize(qFromBigEndian<qint32>(data + 16), qFromBigEndian<qint32>(data + 20));
+    }
+    QImageReader reader(path);
+    return reader.canRead() ? reader.size() : QSize();
+}
 
 } // namespace
 
@@ -86,9 +104,8 @@ std::optional<QString> CLumarApp::loadResources(const QString& bundlePath) {
     // Only the headers are read here; a picture is decoded when a window first draws it, so start-up
     // pays for the main window's pictures alone.
     for (const auto& row : tovik::layout::kPictures) {
-        QImageReader reader(picturePath(row.id, 1));
-        const QSize size = reader.size();
-        if (!reader.canRead() || size.width() != row.size.width || size.height() != row.size.height) {
+        const QSize size = declaredSize(picturePath(row.id, 1));
+        if (size.width() != row.size.width || size.height() != row.size.height) {
             releaseResources();
             return QStringLiteral(
                        "界面资源文件已损坏：%1（图片 %2）\nThe interface resource file is damaged: %1 "

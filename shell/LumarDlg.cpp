@@ -131,7 +131,7 @@ void CLumarDlg::fillControls() {
     }
 }
 
-QSystemTrayIcon* CLumarDlg::trayIcon() const {
+QSystemTrayIcon* CLumarDlg::trayIcon() {
     return tray_ ? tray_->icon() : nullptr;
 }
 

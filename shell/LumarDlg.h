@@ -76,7 +76,8 @@ public:
     void onDeviceChange();
     // After a modal window: a removal that cut its transfer short is told now.
     void afterModalWindow();
-    QSystemTrayIcon* trayIcon() const;
+    // The tray icon, made when first needed: only a window hidden to the tray shows it.
+    QSystemTrayIcon* trayIcon();
 
     // Whether the configuration shown differs from the one last written, read, exported or imported.
     bool hasUnsavedChanges() const { return document_.hasUnsavedChanges(); }

@@ -16,8 +16,11 @@ constexpr intptr_t kRightButtonUp = 0x205;
 } // namespace
 
 MainWindowTray::MainWindowTray(SkinWindow& window, std::function<void()> exit)
-    : QObject(&window), window_(window), exit_(std::move(exit)),
-      icon_(new QSystemTrayIcon(window.windowIcon(), this)) {
+    : QObject(&window), window_(window), exit_(std::move(exit)) {}
+
+QSystemTrayIcon* MainWindowTray::icon() {
+    if (icon_) return icon_;
+    icon_ = new QSystemTrayIcon(window_.windowIcon(), this);
     icon_->setToolTip(QStringLiteral("Tovik"));
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) {
@@ -26,6 +29,7 @@ MainWindowTray::MainWindowTray(SkinWindow& window, std::function<void()> exit)
             notify(kTrayIconId, kRightButtonUp);
         }
     });
+    return icon_;
 }
 
 void MainWindowTray::hideWindow(bool trayAvailable) {
@@ -33,12 +37,12 @@ void MainWindowTray::hideWindow(bool trayAvailable) {
         window_.showMinimized();
         return;
     }
-    icon_->show();
+    icon()->show();
     window_.hide();
 }
 
 void MainWindowTray::hideIcon() {
-    icon_->hide();
+    if (icon_) icon_->hide();
 }
 
 void MainWindowTray::notify(uintptr_t iconId, intptr_t event) {
@@ -46,7 +50,7 @@ void MainWindowTray::notify(uintptr_t iconId, intptr_t event) {
     if (event == kLeftDoubleClick) {
         window_.showNormal();
         window_.activateWindow();
-        icon_->hide();
+        hideIcon();
     } else if (event == kRightButtonUp) {
         QMenu menu;
         menu.addAction(window_.text("关闭", "Exit"), this, [this] { exit_(); });

@@ -1,5 +1,6 @@
 #include "skin/SkinWindow.h"
 
+#include "skin/ColourKeyMask.h"
 #include "skin/SkinPictures.h"
 
 #include <QAccessible>
@@ -63,7 +64,7 @@ void SkinWindow::setupWindow(bool centreOverOwner) {
     const QPixmap& background = backgroundPicture();
     if (!background.isNull()) {
         // Pixels of the key colour are neither shown nor hit.
-        setMask(background.createMaskFromColor(colourKey_, Qt::MaskInColor));
+        setMask(colourKeyMask(background.toImage(), colourKey_));
         resize(background.size());
         // Beyond its picture a window would be masked away, edge and all, and could not be grabbed
         // again; below the minimum its edges would be too close to hold.

@@ -1,6 +1,7 @@
 // Start-up to the first painted main window, against a minimal Qt program that shows one window of the
-// same size and picture, both as whole processes and inside a running application; and one full repaint
-// of the main window. Prints the ratios at the end.
+// same size and picture, both as whole processes (each program's runs in a row, and both programs in
+// turn) and inside a running application; and one full repaint of the main window. Prints the ratios
+// at the end.
 // Run under Xvfb (xvfb-run) for a real display, or with QT_QPA_PLATFORM=offscreen.
 
 #include <QEvent>
@@ -9,7 +10,9 @@
 #include <QPixmapCache>
 #include <QResource>
 #include <QWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <spawn.h>
@@ -32,41 +35,93 @@ void waitForPaint(QWidget& window) {
     showUntilPainted(window);
 }
 
-// The environment with the screen's scale set to `scale` (QT_SCALE_FACTOR).
-std::vector<std::string> scaledEnvironment(int scale) {
-    std::vector<std::string> out;
-    for (char** e = environ; *e; ++e) {
-        if (std::string_view(*e).starts_with("QT_SCALE_FACTOR=")) continue;
-        out.emplace_back(*e);
+// The environment with the screen's scale set to `scale` (QT_SCALE_FACTOR), as posix_spawn takes it.
+class ScaledEnvironment {
+public:
+    explicit ScaledEnvironment(int scale) {
+        for (char** e = environ; *e; ++e) {
+            if (std::string_view(*e).starts_with("QT_SCALE_FACTOR=")) continue;
+            entries_.emplace_back(*e);
+        }
+        entries_.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
+        for (auto& e : entries_)
+            pointers_.push_back(e.data());
+        pointers_.push_back(nullptr);
     }
-    out.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
-    return out;
+    char** envp() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> entries_;
+    std::vector<char*> pointers_;
+};
+
+// One start of a program, from spawning it to its exit right after its first paint: its time in
+// milliseconds, or a negative value when it did not start or did not reach its first paint.
+double timeProgram(std::string path, char** envp) {
+    const auto start = std::chrono::steady_clock::now();
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One start of a program, from spawning it to its exit right after its first paint, on a screen of
-// the scale given by the benchmark's argument.
+std::string programPath(const char* name) {
+    return QCoreApplication::applicationDirPath().toStdString() + "/" + name;
+}
+
+// Starts of one program on a screen of the scale given by the benchmark's argument.
 void runProgram(benchmark::State& state, const char* name) {
-    std::string path = QCoreApplication::applicationDirPath().toStdString() + "/" + name;
-    std::vector<std::string> environment = scaledEnvironment(static_cast<int>(state.range(0)));
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    ScaledEnvironment environment(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        char* argv[] = {path.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
-            state.SkipWithError("cannot start the program");
-            return;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (timeProgram(programPath(name), environment.envp()) < 0) {
             state.SkipWithError("the program did not reach its first paint");
             return;
         }
     }
 }
+
+// Pairs of starts per scale.
+constexpr int kPairs = 21;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Both programs started in turn, each pair within a moment of each other and the first of a pair
+// alternating, so that a shared machine whose load changes during the run weighs on both alike. The
+// ratio is the median of the pairs' ratios.
+void BM_ProgramStartupPairs(benchmark::State& state) {
+    ScaledEnvironment environment(static_cast<int>(state.range(0)));
+    const std::string programs[] = {programPath("bench_first_paint_minimal"),
+                                    programPath("bench_first_paint_tovik")};
+    std::vector<double> times[2];
+    std::vector<double> ratios;
+    bool minimalFirst = true;
+    for (auto _ : state) {
+        double pair[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = minimalFirst ? turn : 1 - turn;
+            pair[which] = timeProgram(programs[which], environment.envp());
+            if (pair[which] < 0) {
+                state.SkipWithError("a program did not reach its first paint");
+                return;
+            }
+        }
+        minimalFirst = !minimalFirst;
+        times[0].push_back(pair[0]);
+        times[1].push_back(pair[1]);
+        ratios.push_back(pair[1] / pair[0]);
+    }
+    state.counters["minimal_ms"] = median(times[0]);
+    state.counters["tovik_ms"] = median(times[1]);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_ProgramStartupPairs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(kPairs);
 
 void BM_MinimalProgramStartup(benchmark::State& state) {
     runProgram(state, "bench_first_paint_minimal");
@@ -172,8 +227,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> milliseconds;
 
+    std::map<std::string, std::map<std::string, double>> pairs;
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
+            if (!run.error_occurred && run.run_name.function_name == "BM_ProgramStartupPairs") {
+                for (const auto& [name, counter] : run.counters)
+                    pairs[run.run_name.args][name] = counter.value;
+            }
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!run.error_occurred && median) {
                 const std::string name =
@@ -208,6 +269,12 @@ int main(int argc, char** argv) {
             "program start-up to first paint at scale %s (median): Tovik %.2f ms, minimal program %.2f "
             "ms, ratio %.2f (target at most 1.2)\n",
             scale, ms[tovik], ms[minimal], ms[tovik] / ms[minimal]);
+    }
+    for (const auto& [scale, pair] : reporter.pairs) {
+        std::printf(
+            "program start-up to first paint at scale %s, started in turn (median of %d pairs): Tovik %.2f "
+            "ms, minimal program %.2f ms, ratio %.2f (target at most 1.2)\n",
+            scale.c_str(), kPairs, pair.at("tovik_ms"), pair.at("minimal_ms"), pair.at("ratio"));
     }
     if (ms.count("BM_MinimalStartup") && ms.count("BM_TovikStartup")) {
         std::printf(
