@@ -7,6 +7,7 @@
 #include "cli/FunctionArgument.h"
 #include "cli/KeyLookup.h"
 #include "cli/ProfileFiles.h"
+#include "facts/KeyboardFacts.h"
 #include "model/Catalogue.h"
 #include "model/FunctionText.h"
 #include "model/SlotCompare.h"
@@ -59,7 +60,8 @@ int assignFunction(const AssignRequest& r) {
     const bool otherChanged = otherBefore != std::make_pair(p.modes[other], p.hwCodes[other]);
     for (int32_t l = 0; l < kLayerCount; ++l)
         if (l == level || otherChanged)
-            confirm(keyPlace(*keyId, l) + ": " + describeSlot(p, AppState::slotIndex(*keyId, l), "en-US"));
+            confirm(keyPlace(*keyId, l) + ": " +
+                    describeSlot(p, AppState::slotIndex(*keyId, l), tovik::kEnglish));
     return kSuccess;
 }
 

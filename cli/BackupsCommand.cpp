@@ -16,6 +16,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileFiles.h"
 #include "device_ops/KeyboardCopies.h"
+#include "facts/KeyboardFacts.h"
 #include "model/Profile.h"
 
 namespace tovik::cli {
@@ -81,7 +82,7 @@ std::optional<KeyboardCopy> copyNumber(int32_t type, int number, int& exitCode) 
 }
 
 std::string describeCopy(const KeyboardCopy& copy) {
-    return localTime(copy.time) + ", " + std::string(copyReasonText(copy.reason, "en-US"));
+    return localTime(copy.time) + ", " + std::string(copyReasonText(copy.reason, tovik::kEnglish));
 }
 
 int listCopies(const BackupsOptions& o, const GlobalOptions& global) {
@@ -96,7 +97,7 @@ int listCopies(const BackupsOptions& o, const GlobalOptions& global) {
     int number = 1;
     for (const auto& copy : copies)
         std::printf("%2d  %s  %-24s %s\n", number++, localTime(copy.time).c_str(),
-                    std::string(copyReasonText(copy.reason, "en-US")).c_str(), copy.file.c_str());
+                    std::string(copyReasonText(copy.reason, tovik::kEnglish)).c_str(), copy.file.c_str());
     return kSuccess;
 }
 

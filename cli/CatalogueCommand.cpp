@@ -9,6 +9,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
+#include "facts/KeyboardFacts.h"
 #include "model/Catalogue.h"
 #include "model/FunctionText.h"
 #include "model/SlotCompare.h"
@@ -17,7 +18,7 @@ namespace tovik::cli {
 
 namespace {
 
-constexpr std::string_view kLanguage = "en-US";
+constexpr std::string_view kLanguage = tovik::kEnglish;
 
 std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";

@@ -6,6 +6,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
+#include "facts/KeyboardFacts.h"
 #include "model/EditorLimits.h"
 
 namespace tovik::cli {
@@ -62,7 +63,9 @@ std::string macroFooter() {
 std::string assignFooter() {
     return "KEY: the key's name on the main window, case ignored (Esc, F1, Caps Lock, Left Shift, Right "
            "Ctrl,\n"
-           "Space, ...), or its number 10 to 84, or #1 to #84 (the digit keys are named by their digit).\n"
+           "Space, ...), or its number 10 to " +
+           number(kKeyCount) + ", or #1 to #" + number(kKeyCount) +
+           " (the digit keys are named by their digit).\n"
            "\n"
            "FUNCTION:\n"
            "\n"
@@ -109,7 +112,8 @@ void addEditCommands(CLI::App& app, std::function<int()>& run) {
     auto* assign =
         app.add_subcommand("assign", "Give a key a function in a profile (saved in place, or to -o OUT)");
     assign->add_option("PROFILE", o->assign.profile, "Profile to edit");
-    assign->add_option("KEY", o->assign.key, "Key, as on the main window (\"Caps Lock\") or #1 to #84");
+    assign->add_option("KEY", o->assign.key,
+                       "Key, as on the main window (\"Caps Lock\") or #1 to #" + number(kKeyCount));
     assign->add_option("FUNCTION", o->assign.function, "What the key does: key:ESC, media:mute, ...");
     assign->add_option("--layer", o->assign.layer, "Layer of the key")
         ->check(CLI::IsMember({"top", "fn"}))

@@ -5,6 +5,7 @@
 
 #include "cli/Closest.h"
 #include "cli/FunctionArgument.h"
+#include "facts/KeyboardFacts.h"
 #include "model/FunctionText.h"
 #include "model/KeyCaptions.h"
 
@@ -121,12 +122,13 @@ std::optional<int32_t> findKeyId(std::string_view text, std::string& error) {
     }
     if (const int32_t n = keyNumber(text); n != 0 || text == "#0") {
         if (n >= 1 && n <= kKeyCount) return n;
-        error = "key number " + std::string(text) + " is outside 1 to 84";
+        error = "key number " + std::string(text) + " is outside 1 to " + std::to_string(kKeyCount);
         return std::nullopt;
     }
     error = "unknown key \"" + std::string(text) + "\"" + didYouMean(closestName(names, text)) +
             "; a key is named as on the main window (Esc, F1, Caps Lock, Left Shift, Space, …) or "
-            "numbered #1 to #84";
+            "numbered #1 to #" +
+            std::to_string(kKeyCount);
     return std::nullopt;
 }
 

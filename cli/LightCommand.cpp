@@ -12,6 +12,7 @@
 #include "cli/KeyLookup.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
+#include "facts/KeyboardFacts.h"
 #include "model/BacklightChoices.h"
 #include "model/KeyCaptions.h"
 
@@ -126,7 +127,8 @@ std::string rowList() {
 }
 
 std::string keyList(const std::set<int32_t>& keys) {
-    if (keys.size() == static_cast<std::size_t>(kKeyCount)) return "all 84 keys";
+    if (keys.size() == static_cast<std::size_t>(kKeyCount))
+        return "all " + std::to_string(kKeyCount) + " keys";
     std::vector<std::string> names;
     for (const int32_t key : keys)
         names.push_back(std::string(keyName(key)) + " (" + std::to_string(key) + ")");

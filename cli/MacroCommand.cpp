@@ -5,6 +5,7 @@
 #include "cli/ExitCode.h"
 #include "cli/FunctionArgument.h"
 #include "cli/ProfileFiles.h"
+#include "facts/KeyboardFacts.h"
 #include "model/EntryName.h"
 #include "model/FunctionText.h"
 #include "model/SlotCompare.h"
@@ -97,7 +98,7 @@ int defineMacro(const std::string& profile, const std::string& name, const std::
     return define(
         profile, name, "macro", AssignKind::Macro, &AppState::predefinedMacros,
         [&](const AppState& p, std::string& error) { return macroFromText(p, steps, options, error); },
-        [](const ViewList& m) { return describeMacro(m, "en-US"); });
+        [](const ViewList& m) { return describeMacro(m, tovik::kEnglish); });
 }
 
 int defineEmulation(const std::string& profile, const std::string& name, const std::vector<std::string>& keys,
@@ -105,7 +106,7 @@ int defineEmulation(const std::string& profile, const std::string& name, const s
     return define(
         profile, name, "emulation", AssignKind::Emulation, &AppState::predefinedEmus,
         [&](const AppState& p, std::string& error) { return emulationFromText(p, keys, interval, error); },
-        [](const ViewList& e) { return describeEmulation(e, "en-US"); });
+        [](const ViewList& e) { return describeEmulation(e, tovik::kEnglish); });
 }
 
 std::vector<std::string> protectSteps(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include "cli/MacroText.h"
 #include "cli/ProfileCommands.h"
 #include "cli/ProfileFiles.h"
+#include "facts/KeyboardFacts.h"
 #include "model/FunctionText.h"
 #include "model/KeyCaptions.h"
 
@@ -17,14 +18,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kLanguage = "en-US";
+constexpr std::string_view kLanguage = tovik::kEnglish;
 
 struct LayerShown {
     const char* word;  // as --layer and the JSON name it
     const char* title; // heading of the table
     int32_t level;
 };
-constexpr LayerShown kLayers[] = {{"top", "Top layer", 0}, {"fn", "Fn layer", 1}};
+constexpr LayerShown kLayers[] = {{"top", tovik::kLayerWords[0].english.data(), 0},
+                                  {"fn", tovik::kLayerWords[1].english.data(), 1}};
 
 bool shown(const std::string& choice, const LayerShown& layer) {
     return choice == "both" || choice == layer.word;

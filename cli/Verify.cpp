@@ -7,6 +7,7 @@
 #include "cli/ProfileFiles.h"
 #include "cli/TerminalProgress.h"
 #include "device_ops/DeviceWorkflows.h"
+#include "facts/KeyboardFacts.h"
 #include "model/FunctionText.h"
 #include "model/SlotCompare.h"
 
@@ -15,7 +16,7 @@ namespace tovik::cli {
 namespace {
 
 constexpr int kLastKeyProgress = 167;
-constexpr int kSlotsWritten = 168;
+constexpr int kSlotsWritten = tovik::kKeyboardSlotCount;
 
 // The state with its slots replaced by what a read of the written arrays gives.
 std::unique_ptr<AppState> whatTheKeyboardCanHold(const AppState& written) {
@@ -46,8 +47,8 @@ int verifyKeys(const AppState& written) {
         for (int32_t key = 1; key <= kKeyCount; ++key) {
             const int32_t slot = AppState::slotIndex(key, level);
             if (sameFunction(*expected, *read, slot)) continue;
-            const std::string held = describeSlot(*read, slot, "en-US");
-            const std::string sent = describeSlot(*expected, slot, "en-US");
+            const std::string held = describeSlot(*read, slot, tovik::kEnglish);
+            const std::string sent = describeSlot(*expected, slot, tovik::kEnglish);
             std::string line = "verify: " + keyPlace(key, level) + ": the keyboard holds \"" + held +
                                "\" instead of \"" + sent + "\"";
             if (held == sent) line += firstItemDifference(expected->comboKeys[slot], read->comboKeys[slot]);

@@ -19,8 +19,8 @@ void setBarRange(CSkinScrollBar& bar, int items, int rows) {
     bar.setScrollInfo(info, true);
 }
 
-CataloguePane::CataloguePane(EditorHost& host, Page page, int viewRows, Words newName)
-    : host_(host), page_(page), viewRows_(viewRows), newName_(newName),
+CataloguePane::CataloguePane(EditorHost& host, Page page, int viewRows, CatalogueKind kind)
+    : host_(host), page_(page), viewRows_(viewRows), kind_(kind),
       catalogueRows_(km::paneOf(pageNumber(page), true)) {}
 
 void CataloguePane::open(const ViewList& catalogue) {
@@ -120,12 +120,7 @@ void CataloguePane::paintRows() {
 }
 
 QString CataloguePane::proposedName() const {
-    const std::string_view pattern = newName_.in(host_.state().language);
-    const QString text = QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size()));
-    for (int n = 1;; ++n) {
-        const QString name = text.arg(n);
-        if (ViewList::findText(catalogue_.items(), name.toStdString()) < 0) return name;
-    }
+    return QString::fromStdString(proposeEntryName(catalogue_, kind_, host_.state().language));
 }
 
 void CataloguePane::newEntry() {

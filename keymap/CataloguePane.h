@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "keymap/ChoicePage.h"
+#include "model/Catalogue.h"
 #include "model/KeyCodes.h"
 
 class CSkinScrollBar;
@@ -15,8 +16,8 @@ namespace tovik::keymap {
 // entry when another entry is selected or the dialog confirms.
 class CataloguePane {
 public:
-    // `viewRows`: rows the lists' views show; `newName`: the pattern of a proposed name, with %1.
-    CataloguePane(EditorHost& host, Page page, int viewRows, Words newName);
+    // `viewRows`: rows the lists' views show; `kind`: the catalogue, which names new entries.
+    CataloguePane(EditorHost& host, Page page, int viewRows, CatalogueKind kind);
 
     // Starts from the configuration's catalogue, its selected entry's content shown.
     void open(const ViewList& catalogue);
@@ -57,7 +58,7 @@ private:
     EditorHost& host_;
     Page page_;
     int viewRows_;
-    Words newName_;
+    CatalogueKind kind_;
     const layout::keymap::PaneRow* catalogueRows_;
     ViewList catalogue_;
     ViewList content_;

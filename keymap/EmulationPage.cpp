@@ -17,7 +17,7 @@ constexpr BoxLimits kEmuIntervalLimits{tovik::kEmulationInterval.minimum, tovik:
 } // namespace
 
 EmulationPage::EmulationPage(EditorHost& host)
-    : host_(host), emus_(host, Page::Emulation, kEmulationViewRows, Words{"模拟击键%1", "New Emu %1"}) {}
+    : host_(host), emus_(host, Page::Emulation, kEmulationViewRows, CatalogueKind::Emulations) {}
 
 bool EmulationPage::load(AssignKind kind, int, const ViewList& content) {
     if (kind != AssignKind::Emulation) return false;

@@ -59,7 +59,7 @@ constexpr BoxLimits kIntervalLimits{tovik::kMacroInterval.minimum, tovik::kMacro
 } // namespace
 
 MacroPage::MacroPage(EditorHost& host)
-    : host_(host), macros_(host, Page::Macro, kMacroViewRows, Words{"宏定义%1", "New Macro %1"}) {}
+    : host_(host), macros_(host, Page::Macro, kMacroViewRows, CatalogueKind::Macros) {}
 
 bool MacroPage::load(AssignKind kind, int, const ViewList& content) {
     if (kind != AssignKind::Macro) return false;

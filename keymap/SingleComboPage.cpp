@@ -20,7 +20,7 @@ constexpr std::size_t kMaxComboKeys = tovik::kMaxComboKeys;
 } // namespace
 
 SingleComboPage::SingleComboPage(EditorHost& host)
-    : host_(host), combos_(host, Page::SingleCombo, kComboViewRows, Words{"组合键%1", "New Combo %1"}) {}
+    : host_(host), combos_(host, Page::SingleCombo, kComboViewRows, CatalogueKind::Combos) {}
 
 int SingleComboPage::codeOfHw(int hw) const {
     return hw < 0 || hw >= kKeyCodeTableSize

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "facts/KeyboardFacts.h"
+
 namespace tovik {
 
 namespace {
@@ -62,7 +64,7 @@ const CatalogueInfo* catalogueInfo(std::string_view word) {
 
 std::string proposeEntryName(const ViewList& catalogue, CatalogueKind kind, std::string_view language) {
     const CatalogueInfo& info = catalogueInfo(kind);
-    const std::string_view pattern = language == "zh-CN" ? info.zhPattern : info.enPattern;
+    const std::string_view pattern = language == kChinese ? info.zhPattern : info.enPattern;
     // At most size() names are taken, so one of the first size() + 1 numbers is free.
     for (int n = 1;; ++n) {
         std::string name = formatted(pattern, n);

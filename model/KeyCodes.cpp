@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "facts/KeyboardFacts.h"
 #include "model/AppState.h"
 
 namespace tovik {
@@ -298,7 +299,7 @@ void AppState::buildKeyTables() {
     for (uint32_t code = 0; code < kKeyCodeTableSize; ++code)
         hwToCode[codeToHw[code]] = code;
 
-    language = "zh-CN";
+    language = kChinese;
 }
 
 std::string AppState::labelForCode(int32_t keyCode, bool withDirection) const {

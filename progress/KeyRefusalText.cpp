@@ -16,14 +16,14 @@ struct ReasonText {
 };
 
 constexpr std::array kReasons{
-    ReasonText{tovik::RefusalReason::TooManyComboCodes, "的组合键有 %1 个按键，键盘最多接受 %2 个",
-               "has a combination of %1 keys; the keyboard takes at most %2"},
-    ReasonText{tovik::RefusalReason::TooManyEmulationCodes, "的模拟输入有 %1 个按键，键盘最多接受 %2 个",
-               "has an emulation of %1 keys; the keyboard takes at most %2"},
+    ReasonText{tovik::RefusalReason::TooManyComboCodes, "的组合键有 %1 个键码，键盘最多只能容纳 %2 个",
+               "has a combination of %1 codes; the keyboard cannot hold more than %2 codes"},
+    ReasonText{tovik::RefusalReason::TooManyEmulationCodes, "的模拟输入有 %1 个键码，键盘最多只能容纳 %2 个",
+               "has an emulation of %1 codes; the keyboard cannot hold more than %2 codes"},
     ReasonText{tovik::RefusalReason::UnknownMacroPlayMode, "的宏播放方式 %1 无效",
                "has a macro with the unknown play mode %1"},
-    ReasonText{tovik::RefusalReason::MacroTooLong, "的宏有 %1 步，键盘最多接受 %2 步",
-               "has a macro of %1 steps; the keyboard takes at most %2"},
+    ReasonText{tovik::RefusalReason::MacroTooLong, "的宏有 %1 步，键盘最多只能容纳 %2 步",
+               "has a macro of %1 steps; the keyboard cannot hold more than %2 steps"},
 };
 
 QString keyName(int32_t key) {

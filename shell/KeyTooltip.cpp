@@ -2,16 +2,13 @@
 
 #include <array>
 
+#include "facts/KeyboardFacts.h"
 #include "model/FunctionText.h"
 #include "model/KeyCaptions.h"
 
 namespace {
 
-struct Words {
-    const char* zh;
-    const char* en;
-    const char* in(const std::string& language) const { return language == "en-US" ? en : zh; }
-};
+using tovik::Words;
 
 // Indexed by AssignKind.
 constexpr std::array<Words, 9> kKindWords{
@@ -19,8 +16,6 @@ constexpr std::array<Words, 9> kKindWords{
     Words{"宏", "macro"},     Words{"模拟", "emulation"},  Words{"多媒体", "media"},
     Words{"鼠标", "mouse"},   Words{"其他", "other"},      Words{"电源", "power"},
 };
-
-constexpr std::array<Words, 2> kLayerWords{Words{"顶层", "Top layer"}, Words{"Fn层", "Fn layer"}};
 
 std::string keyName(int keyIndex) {
     return std::string(tovik::keyName(keyIndex));
@@ -30,17 +25,20 @@ std::string keyName(int keyIndex) {
 
 QString keyTooltipText(const tovik::AppState& state, int keyIndex, int layer, const std::string& language) {
     const int32_t slot = tovik::AppState::slotIndex(keyIndex, layer);
-    const auto& layerWords = kLayerWords[layer == 1 ? 1 : 0];
+    const Words& layerWords = tovik::kLayerWords[layer == 1 ? 1 : 0];
     QString function = QString::fromStdString(tovik::describeSlot(state, slot, language));
     // The function starts the tooltip's second line: "Not set", "Macro ..." like a sentence.
     if (!function.isEmpty()) function[0] = function[0].toUpper();
     return QString::fromStdString(keyName(keyIndex)) + QStringLiteral(" · ") +
-           QString::fromUtf8(layerWords.in(language)) + u'\n' + function;
+           QString::fromUtf8(layerWords.in(language).data(),
+                             static_cast<qsizetype>(layerWords.in(language).size())) +
+           u'\n' + function;
 }
 
 std::string keyChangeText(const tovik::AppState& state, int keyIndex, int layer,
                           const std::string& language) {
     const int32_t mode = state.modes[static_cast<std::size_t>(tovik::AppState::slotIndex(keyIndex, layer))];
     const auto& kind = kKindWords[mode > 0 && mode < static_cast<int32_t>(kKindWords.size()) ? mode : 0];
-    return (layer == 1 ? std::string("Fn+") : std::string()) + keyName(keyIndex) + ' ' + kind.in(language);
+    return (layer == 1 ? std::string("Fn+") : std::string()) + keyName(keyIndex) + ' ' +
+           std::string(kind.in(language));
 }

@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "facts/KeyboardFacts.h"
 #include "shell/DarkPalette.h"
 #include "skin/SkinPictures.h"
 
@@ -20,7 +21,7 @@ CLumarApp::CLumarApp(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(fonts_[13]);
     applyDarkLook(*this);
     // Every start is in Chinese; the language is never saved.
-    state_.language = "zh-CN";
+    state_.language = tovik::kChinese;
     followLanguage();
 }
 

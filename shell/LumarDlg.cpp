@@ -13,6 +13,7 @@
 #include <QSystemTrayIcon>
 #include <QToolTip>
 
+#include "facts/KeyboardFacts.h"
 #include "shell/ChildWindows.h"
 #include "shell/CommandMenu.h"
 #include "shell/DesktopDialogs.h"
@@ -120,8 +121,8 @@ void CLumarDlg::fillControls() {
         c.id = mw::kFirstKeyId - 1 + index;
         c.tag = index;
         c.rect = key.rect;
-        c.setText("zh-CN", QString::fromUtf8(key.name));
-        c.setText("en-US", QString::fromUtf8(key.name));
+        for (const std::string_view language : tovik::kLanguages)
+            c.setText(language, QString::fromUtf8(key.name));
         ++index;
     }
     for (const auto& row : mw::labels()) {
@@ -213,8 +214,8 @@ void CLumarDlg::editKey(int keyIndex) {
     // The closed editor leaves no window active: take the keyboard back for the tooltips and Ctrl+Z.
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
-    document_.commit(before, keyChangeText(state, keyIndex, state.currentLayer, "zh-CN"),
-                     keyChangeText(state, keyIndex, state.currentLayer, "en-US"));
+    document_.commit(before, keyChangeText(state, keyIndex, state.currentLayer, std::string(tovik::kChinese)),
+                     keyChangeText(state, keyIndex, state.currentLayer, std::string(tovik::kEnglish)));
 }
 
 void CLumarDlg::openEditing(const std::function<void(CLumarDlg&)>& open, const char* chinese,
@@ -226,7 +227,7 @@ void CLumarDlg::openEditing(const std::function<void(CLumarDlg&)>& open, const c
 
 void CLumarDlg::switchLanguage() {
     CSkinControl& button = control(mw::kLanguage);
-    state_.language = button.selected ? "zh-CN" : "en-US";
+    state_.language = button.selected ? tovik::kChinese : tovik::kEnglish;
     button.selected = !button.selected;
     resources().followLanguage();
     update();

@@ -4,21 +4,26 @@
 #include <QFileInfo>
 #include <array>
 
+#include "facts/KeyboardFacts.h"
+
 namespace tovik::help {
 
 namespace {
 
 struct Language {
-    const char* code;
+    std::string_view code;
     const char* helpDocument;
 };
 
-constexpr std::array kLanguages{Language{"zh-CN", "TovikCN.chm"}, Language{"en-US", "TovikEN.chm"}};
+constexpr std::array kLanguages{Language{tovik::kChinese, "TovikCN.chm"},
+                                Language{tovik::kEnglish, "TovikEN.chm"}};
 
 QStringList placesFor(const QDir& programFolder, const Language& language) {
     return {QDir::cleanPath(programFolder.filePath(QString::fromLatin1(language.helpDocument))),
-            QDir::cleanPath(programFolder.filePath(QStringLiteral("../share/doc/tovik/manual/%1/index.html")
-                                                       .arg(QString::fromLatin1(language.code))))};
+            QDir::cleanPath(programFolder.filePath(
+                QStringLiteral("../share/doc/tovik/manual/%1/index.html")
+                    .arg(QString::fromLatin1(language.code.data(),
+                                             static_cast<qsizetype>(language.code.size())))))};
 }
 
 } // namespace
@@ -26,7 +31,7 @@ QStringList placesFor(const QDir& programFolder, const Language& language) {
 ManualLocation findManual(const QString& programFolder, const std::string& language) {
     const QDir folder(programFolder);
     // The language asked for first; anything other than English is Chinese, as the windows have it.
-    const bool english = language == "en-US";
+    const bool english = language == tovik::kEnglish;
     const Language& first = kLanguages[english ? 1 : 0];
     const Language& second = kLanguages[english ? 0 : 1];
     ManualLocation location;

@@ -6,17 +6,19 @@
 #include <QLocale>
 #include <array>
 
+#include "facts/KeyboardFacts.h"
+
 namespace {
 
 struct QtLanguage {
-    const char* code;   // the interface language code
-    const char* locale; // Qt's locale name
-    bool catalogue;     // Qt's source texts are English: only other languages need one
+    std::string_view code; // the interface language code
+    const char* locale;    // Qt's locale name
+    bool catalogue;        // Qt's source texts are English: only other languages need one
 };
 
 constexpr std::array kQtLanguages{
-    QtLanguage{"zh-CN", "zh_CN", true},
-    QtLanguage{"en-US", "en_US", false},
+    QtLanguage{tovik::kChinese, "zh_CN", true},
+    QtLanguage{tovik::kEnglish, "en_US", false},
 };
 
 const QtLanguage* find(const std::string& code) {

@@ -1,13 +1,15 @@
 #include "skin/SkinControl.h"
 
+#include "facts/KeyboardFacts.h"
+
 CSkinControl CSkinControl::fromRow(const tovik::layout::ControlRow& row) {
     CSkinControl c;
     c.id = row.id;
     c.rect = row.rect;
-    if (row.zh) c.setText("zh-CN", QString::fromUtf8(row.zh));
-    if (row.en) c.setText("en-US", QString::fromUtf8(row.en));
-    if (row.tipZh) c.setTip("zh-CN", QString::fromUtf8(row.tipZh));
-    if (row.tipEn) c.setTip("en-US", QString::fromUtf8(row.tipEn));
+    if (row.zh) c.setText(tovik::kChinese, QString::fromUtf8(row.zh));
+    if (row.en) c.setText(tovik::kEnglish, QString::fromUtf8(row.en));
+    if (row.tipZh) c.setTip(tovik::kChinese, QString::fromUtf8(row.tipZh));
+    if (row.tipEn) c.setTip(tovik::kEnglish, QString::fromUtf8(row.tipEn));
     c.isLabel = row.isLabel;
     c.fontIndex = row.fontIndex;
     c.textColor = toColor(row.textColor);

@@ -42,8 +42,8 @@ struct CSkinControl {
     bool contains(QPoint p) const { return rect.contains(p.x(), p.y()); }
     QRect qrect() const { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
 
-    void setText(const std::string& language, const QString& caption) { text[language] = caption; }
-    void setTip(const std::string& language, const QString& caption) { tip[language] = caption; }
+    void setText(std::string_view language, const QString& caption) { text[std::string(language)] = caption; }
+    void setTip(std::string_view language, const QString& caption) { tip[std::string(language)] = caption; }
     // Reading a language without an entry creates an empty one.
     const QString& caption(const std::string& language) { return text[language]; }
     const QString& tipText(const std::string& language) { return tip[language]; }

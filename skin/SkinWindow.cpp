@@ -1,5 +1,6 @@
 #include "skin/SkinWindow.h"
 
+#include "facts/KeyboardFacts.h"
 #include "skin/ColourKeyMask.h"
 #include "skin/SkinPictures.h"
 
@@ -47,7 +48,7 @@ const std::string& SkinWindow::language() const {
 }
 
 QString SkinWindow::text(const char* zh, const char* en) const {
-    return QString::fromUtf8(language() == "en-US" ? en : zh);
+    return QString::fromUtf8(language() == tovik::kEnglish ? en : zh);
 }
 
 const QPixmap& SkinWindow::backgroundPicture() const {
