@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FileBytes.h"
+
 namespace tovik::test {
 
 struct Outcome {
@@ -18,13 +20,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-inline std::string slurp(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class TovikctlRun : public ::testing::Test {
 protected:

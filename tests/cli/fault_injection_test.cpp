@@ -14,8 +14,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FileBytes.h"
+
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
+using tovik::test::slurp;
 
 namespace {
 
@@ -23,13 +26,6 @@ namespace {
 // seconds between transfers; anything far beyond is a hang.
 constexpr int kRunLimitSeconds = 20;
 constexpr int kTimedOut = 124; // what timeout(1) exits with
-
-std::string slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct Outcome {
     int status = -1;

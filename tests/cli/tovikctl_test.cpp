@@ -12,11 +12,13 @@
 
 #include "model/AppState.h"
 #include "model/Profile.h"
+#include "tests/support/FileBytes.h"
 
 using namespace tovik;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
+using tovik::test::slurp;
 
 namespace {
 
@@ -25,13 +27,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A temporary folder with the virtual keyboard's state file in it.
 class TovikctlTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 
 #include "TovikctlRun.h"
 #include "model/Profile.h"
+#include "tests/support/FileBytes.h"
 
 using namespace tovik;
 using namespace tovik::test;
@@ -23,10 +24,7 @@ using ::testing::Not;
 namespace {
 
 namespace fs = std::filesystem;
-
-void spit(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using tovik::test::spit;
 
 std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

@@ -12,22 +12,14 @@
 
 #include "model/AppState.h"
 #include "model/Profile.h"
+#include "tests/support/FileBytes.h"
 
 namespace tovik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void spit(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using tovik::test::slurp;
+using tovik::test::spit;
 
 std::string withoutCr(std::string text) {
     std::erase(text, '\r');

@@ -18,23 +18,18 @@
 
 #include "model/AppState.h"
 #include "model/Profile.h"
+#include "tests/support/FileBytes.h"
 
 namespace tovik {
 namespace {
 
 namespace fs = std::filesystem;
+using tovik::test::slurp;
 
 // Whom the read-only folder is meant for when the tests run as root, which writes anywhere.
 constexpr uid_t kNobody = 65534;
 // Far below the size of a profile with the default layout, so the write runs out of room.
 constexpr rlim_t kFullDiskBytes = 4096;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct ExportOutcome {
     ProfileStatus status = ProfileStatus::Ok;

@@ -14,25 +14,17 @@
 #include <vector>
 
 #include "model/Profile.h"
+#include "tests/support/FileBytes.h"
 #include "xml/InputFile.h"
 
 namespace tovik {
 namespace {
 
 namespace fs = std::filesystem;
+using tovik::test::slurp;
+using tovik::test::spit;
 
 constexpr uid_t kNobody = 65534;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void spit(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct stat statOf(const fs::path& path) {
     struct stat info {};
