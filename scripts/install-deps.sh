@@ -17,7 +17,7 @@ packages=(
   dpkg-dev file lintian
   clang libclang-rt-14-dev clang-format
   fonts-wqy-microhei
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
   libxtst-dev
   # The desktop as users have it: Qt's Wayland plugin and Qt's own translations; a headless
   # compositor for the Wayland test; the metadata validators and the icon renderer.
